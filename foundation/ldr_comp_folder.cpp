@@ -1,0 +1,79 @@
+#include "foundation/ldr_comp_folder.h"
+
+#include <cstring>
+
+#include "foundation/ldr_decompressor.h"
+#include "foundation/ldr_report.h"
+#include "platform/file.h"
+
+namespace {
+
+constexpr const char* kCompSuffix = ".comp";
+constexpr size_t kCompSuffixLength = 5;
+constexpr uint64_t kSizeWordBytes = 4;
+
+uint32_t LittleEndian32(const uint8_t* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+}  // namespace
+
+bool LdrHasSuffix(const CString& name, const char* suffix) {
+    const size_t length = std::strlen(suffix);
+    return name.size() >= length && name.compare(name.size() - length, length, suffix) == 0;
+}
+
+CLdrCompFolder::CLdrCompFolder(const char* root) : CLdrIndexedFolder(nullptr) {
+    if (root) {
+        Mount(root);
+    }
+}
+
+CLdrCompFolder::~CLdrCompFolder() = default;
+
+CLdrRecord* CLdrCompFolder::AddRecord(const CString& name, CTime time, uint32_t size) {
+    if (!LdrHasSuffix(name, kCompSuffix)) {
+        return CLdrIndexedFolder::AddRecord(name, time, size);
+    }
+    CFile file;
+    uint8_t sizeWord[kSizeWordBytes];
+    if (!file.Open(DiskPath(name)) || file.Read(sizeWord, sizeof sizeWord) != sizeof sizeWord) {
+        LdrReport(kLdrDamagedCompressed, name);
+        return nullptr;
+    }
+    // The size word is outside input: no stream of this length can decode to more.
+    const uint32_t decodedSize = LittleEndian32(sizeWord);
+    const uint64_t length = file.GetLength();
+    if (length < kSizeWordBytes || decodedSize > LdrMaxDecodedSize(length - kSizeWordBytes)) {
+        LdrReport(kLdrDamagedCompressed, name);
+        return nullptr;
+    }
+    const CString plainName = name.substr(0, name.size() - kCompSuffixLength);
+    CLdrRecord* record = CLdrIndexedFolder::AddRecord(plainName, time, decodedSize);
+    record->flags |= kLdrCompressed;
+    return record;
+}
+
+bool CLdrCompFolder::LoadData(CLdrRecord& record) {
+    if ((record.flags & (kLdrCompressed | kLdrInArchive)) != kLdrCompressed) {
+        return CLdrIndexedFolder::LoadData(record);
+    }
+    if (record.size == 0) {
+        return true;
+    }
+    const CString compName = record.path + kCompSuffix;
+    CFile file;
+    if (!file.Open(DiskPath(compName)) || file.Seek(kSizeWordBytes, CFile::begin) < 0) {
+        LdrReport(kLdrCannotRead, compName);
+        return false;
+    }
+    auto data = std::make_unique<uint8_t[]>(record.size);
+    CLdrDecompressor decoder(&file);
+    if (decoder.Decode(data.get(), record.size) != record.size) {
+        LdrReport(kLdrCannotRead, compName);
+        return false;
+    }
+    record.data = std::move(data);
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "foundation/ldr_indexed_folder.h"
+
+// Adds ".comp" files: one LZSS-compressed file each, recorded under the name without the suffix.
+class CLdrCompFolder : public CLdrIndexedFolder {
+public:
+    explicit CLdrCompFolder(const char* root);
+    ~CLdrCompFolder() override;
+
+    CLdrRecord* AddRecord(const CString& name, CTime time, uint32_t size) override;
+    bool LoadData(CLdrRecord& record) override;
+};
+
+// True when name ends with suffix exactly (letter case included).
+bool LdrHasSuffix(const CString& name, const char* suffix);

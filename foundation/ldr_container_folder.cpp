@@ -1,0 +1,157 @@
+#include "foundation/ldr_container_folder.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "foundation/ldr_decompressor.h"
+#include "foundation/ldr_report.h"
+
+namespace {
+
+constexpr const char* kContainerSuffix = ".container";
+constexpr size_t kHeaderBytes = 16;
+constexpr size_t kEntryBytes = 40;
+
+uint32_t Word(const uint8_t* bytes, size_t index) {
+    const uint8_t* at = bytes + index * 4;
+    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
+}
+
+struct ArchiveEntry {
+    CString name;
+    uint32_t size;
+    uint32_t offset;
+    uint32_t flags;
+};
+
+// Reads and checks the whole directory against the archive's length before anything is added,
+// so a damaged archive is skipped whole. All sums are 64-bit.
+bool ReadDirectory(const CFile& archive, std::vector<ArchiveEntry>& entries) {
+    const uint64_t length = archive.GetLength();
+    uint8_t header[kHeaderBytes];
+    if (archive.ReadAt(0, header, sizeof header) != sizeof header) {
+        return false;
+    }
+    const uint64_t directoryOffset = Word(header, 0);
+    const int32_t signedCount = static_cast<int32_t>(Word(header, 2));
+    const uint64_t count = signedCount > 0 ? static_cast<uint64_t>(signedCount) : 0;
+    const uint64_t namesSize = Word(header, 3);
+    if (count == 0) {
+        return true;
+    }
+    const uint64_t directoryBytes = count * kEntryBytes;
+    if (directoryOffset + directoryBytes + namesSize > length) {
+        return false;
+    }
+    std::vector<uint8_t> directory(directoryBytes);
+    std::vector<char> names(namesSize);
+    if (archive.ReadAt(directoryOffset, directory.data(), directory.size()) != directory.size() ||
+        archive.ReadAt(directoryOffset + directoryBytes, names.data(), names.size()) !=
+            names.size()) {
+        return false;
+    }
+    entries.reserve(count);
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint8_t* entry = directory.data() + i * kEntryBytes;
+        const uint64_t nameOffset = Word(entry, 0);
+        const uint64_t size = Word(entry, 1);
+        const uint64_t dataOffset = Word(entry, 4);
+        const uint32_t flags = Word(entry, 8) & kLdrCompressed;
+        if (nameOffset >= namesSize) {
+            return false;
+        }
+        const void* end = std::memchr(names.data() + nameOffset, '\0', namesSize - nameOffset);
+        if (!end) {
+            return false;
+        }
+        const bool fits =
+            flags ? dataOffset <= length && size <= LdrMaxDecodedSize(length - dataOffset)
+                  : dataOffset + size <= length;
+        if (!fits) {
+            return false;
+        }
+        entries.push_back({CString(names.data() + nameOffset), static_cast<uint32_t>(size),
+                           static_cast<uint32_t>(dataOffset), flags});
+    }
+    return true;
+}
+
+}  // namespace
+
+CLdrContainerFolder::CLdrContainerFolder(const char* root, CLdrContainerFactory factory)
+    : CLdrCompFolder(nullptr), m_factory(std::move(factory)) {
+    if (!m_factory) {
+        m_factory = [] { return std::make_unique<CLdrContainer>(); };
+    }
+    if (root) {
+        Mount(root);
+    }
+}
+
+CLdrContainerFolder::~CLdrContainerFolder() {
+    Clear();
+}
+
+CTime CLdrContainerFolder::ArchiveTime() {
+    return CTime(1995, 1, 1, 1, 1, 1);
+}
+
+CLdrRecord* CLdrContainerFolder::AddRecord(const CString& name, CTime time, uint32_t size) {
+    if (!LdrHasSuffix(name, kContainerSuffix)) {
+        return CLdrCompFolder::AddRecord(name, time, size);
+    }
+    MountArchive(name);
+    return nullptr;
+}
+
+void CLdrContainerFolder::MountArchive(const CString& name) {
+    std::unique_ptr<CLdrContainer> archive = m_factory();
+    std::vector<ArchiveEntry> entries;
+    if (!archive || !archive->Open(DiskPath(name)) || !ReadDirectory(*archive, entries)) {
+        LdrReport(kLdrDamagedArchive, name);
+        return;
+    }
+    const CTime archiveTime = ArchiveTime();
+    for (const ArchiveEntry& entry : entries) {
+        // Entries are never handed to the ".comp" layer: an entry named "x.comp" is a plain
+        // entry of the archive and must not open a loose file of that name.
+        CLdrRecord* record = CLdrIndexedFolder::AddRecord(entry.name, archiveTime, entry.size);
+        record->flags |= entry.flags | kLdrInArchive;
+        record->archive = archive.get();
+        record->archiveOffset = entry.offset;
+    }
+    archive->m_next = std::move(m_archives);
+    m_archives = std::move(archive);
+}
+
+void CLdrContainerFolder::Clear() {
+    m_archives.reset();
+    CLdrCompFolder::Clear();
+}
+
+bool CLdrContainerFolder::LoadData(CLdrRecord& record) {
+    if (!(record.flags & kLdrInArchive)) {
+        return CLdrCompFolder::LoadData(record);
+    }
+    if (record.size == 0) {
+        return true;
+    }
+    auto data = std::make_unique<uint8_t[]>(record.size);
+    bool complete = false;
+    if (record.flags & kLdrCompressed) {
+        record.archive->Seek(record.archiveOffset, CFile::begin);
+        CLdrDecompressor decoder(record.archive);
+        complete = decoder.Decode(data.get(), record.size) == record.size;
+    } else {
+        complete =
+            record.archive->ReadAt(record.archiveOffset, data.get(), record.size) == record.size;
+    }
+    if (!complete) {
+        LdrReport(kLdrCannotRead, record.name);
+        return false;
+    }
+    record.data = std::move(data);
+    return true;
+}

@@ -1,0 +1,139 @@
+#include "foundation/ldr_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/global_folder.h"
+#include "foundation/ldr_container.h"
+#include "foundation/ldr_decompressor.h"
+#include "foundation/ldr_report.h"
+#include "platform/file.h"
+
+namespace {
+
+constexpr int64_t kSizeWordBytes = 4;
+constexpr uint32_t kSkipChunk = 4096;
+
+}  // namespace
+
+CLdrFile::CLdrFile(const char* name) : CGfxFile(CString(name ? name : "")) {
+    CLdrFile::Open();
+}
+
+CLdrFile::CLdrFile(const CGfxString& name) : CGfxFile(name.ToCString()) {
+    CLdrFile::Open();
+}
+
+CLdrFile::~CLdrFile() = default;
+
+bool CLdrFile::IsCompressed() const {
+    return m_record && (m_record->flags & kLdrCompressed);
+}
+
+bool CLdrFile::IsArchiveEntry() const {
+    return m_record && (m_record->flags & kLdrInArchive);
+}
+
+bool CLdrFile::Open() {
+    m_position = 0;
+    m_decoder.reset();
+    m_file.reset();
+    if (!m_record) {
+        return true;
+    }
+    if (IsArchiveEntry()) {
+        if (IsCompressed()) {
+            m_record->archive->Seek(m_record->archiveOffset, CFile::begin);
+            m_decoder = std::make_unique<CLdrDecompressor>(m_record->archive);
+        }
+        return true;
+    }
+    const CString path = IsCompressed() ? m_record->path + ".comp" : m_record->path;
+    auto file = std::make_unique<CFile>();
+    if (!file->Open(GetGlobalFolder().DiskPath(path))) {
+        LdrReport(kLdrCannotRead, path);
+        return false;
+    }
+    if (IsCompressed()) {
+        file->Seek(kSizeWordBytes, CFile::begin);
+        m_decoder = std::make_unique<CLdrDecompressor>(file.get());
+    }
+    m_file = std::move(file);
+    return true;
+}
+
+uint32_t CLdrFile::Read(void* buffer, uint32_t n) {
+    if (!m_record || m_position >= m_record->size) {
+        return 0;
+    }
+    n = std::min(n, m_record->size - m_position);
+    size_t got = 0;
+    if (m_decoder) {
+        got = m_decoder->Decode(static_cast<uint8_t*>(buffer), n);
+    } else if (IsArchiveEntry()) {
+        got = m_record->archive->ReadAt(uint64_t{m_record->archiveOffset} + m_position, buffer, n);
+    } else if (m_file) {
+        got = m_file->ReadAt(m_position, buffer, n);
+    }
+    if (got < n) {
+        ReportShortRead();
+    }
+    m_position += static_cast<uint32_t>(got);
+    return static_cast<uint32_t>(got);
+}
+
+uint32_t CLdrFile::Skip(uint32_t count) {
+    std::vector<uint8_t> scratch(std::min(count, kSkipChunk));
+    uint32_t done = 0;
+    while (done < count) {
+        const uint32_t step = std::min(count - done, kSkipChunk);
+        const uint32_t got = Read(scratch.data(), step);
+        done += got;
+        if (got < step) {
+            break;
+        }
+    }
+    return done;
+}
+
+void CLdrFile::ReportShortRead() {
+    if (m_reported) {
+        return;
+    }
+    m_reported = true;
+    LdrReport(kLdrCannotRead, m_record->path);
+}
+
+CLdrObjectFile::CLdrObjectFile(const char* name) : CLdrFile(name) {}
+
+CLdrObjectFile::CLdrObjectFile(const CGfxString& name) : CLdrFile(name) {}
+
+int64_t CLdrObjectFile::Seek(int64_t offset, int origin) {
+    const int64_t size = GetSize();
+    int64_t base = 0;
+    if (origin == CFile::current) {
+        base = m_position;
+    } else if (origin == CFile::end) {
+        base = size;
+    } else if (origin != CFile::begin) {
+        return -1;
+    }
+    // base is at most 2^32, so only an offset near the limits can overflow the sum.
+    if (offset < -size - 1 || offset > size + 1) {
+        return -1;
+    }
+    const int64_t target = base + offset;
+    if (target < 0 || target > size) {
+        return -1;
+    }
+    if (!m_decoder) {
+        m_position = static_cast<uint32_t>(target);
+        return target;
+    }
+    // The decoder only reads forward: going back means decoding again from the start.
+    if (target < m_position) {
+        Open();
+    }
+    Skip(static_cast<uint32_t>(target) - m_position);
+    return m_position;
+}

@@ -1,0 +1,145 @@
+#include "foundation/ldr_folder.h"
+
+#include <limits>
+#include <utility>
+
+#include "foundation/ldr_report.h"
+#include "platform/file.h"
+#include "platform/file_find.h"
+
+CString LdrNormalizeName(const CString& name) {
+    CString lower = name;
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        } else if (c == '/') {
+            c = '\\';
+        }
+    }
+    return lower;
+}
+
+CLdrFolder::CLdrFolder(const char* root) {
+    if (root) {
+        SetRoot(root);
+        Scan("");
+    }
+}
+
+CLdrFolder::~CLdrFolder() {
+    FreeBlocks();
+}
+
+CLdrRecord* CLdrFolder::Find(const CString& /*name*/) {
+    return nullptr;
+}
+
+CLdrRecord* CLdrFolder::AddRecord(const CString& name, CTime time, uint32_t size) {
+    if (!m_currentBlock || m_currentBlock->freeCount == 0) {
+        auto block = std::make_unique<CLdrRecordBlock>();
+        CLdrRecordBlock* added = block.get();
+        if (m_currentBlock) {
+            m_currentBlock->next = std::move(block);
+        } else {
+            m_firstBlock = std::move(block);
+        }
+        m_currentBlock = added;
+    }
+    CLdrRecord& record =
+        m_currentBlock->records[CLdrRecordBlock::kSlots - m_currentBlock->freeCount];
+    --m_currentBlock->freeCount;
+    record.name = LdrNormalizeName(name);
+    record.path = name;
+    record.time = time;
+    record.size = size;
+    ++m_recordCount;
+    return &record;
+}
+
+void CLdrFolder::Scan(const CString& directory) {
+    ScanDirectory(directory);
+}
+
+void CLdrFolder::ScanDirectory(const CString& directory) {
+    CFileFind finder;
+    if (!finder.FindFile(DiskPath(directory))) {
+        return;
+    }
+    while (finder.FindNextFile()) {
+        const CString name = directory + finder.GetFileName();
+        if (finder.IsDirectory()) {
+            ScanDirectory(name + "\\");
+            continue;
+        }
+        // Links, pipes and devices are no data files; a size past 32 bits cannot be recorded.
+        if (!finder.IsRegularFile() || finder.GetLength() > std::numeric_limits<uint32_t>::max()) {
+            continue;
+        }
+        AddRecord(name, finder.GetLastWriteTime(), static_cast<uint32_t>(finder.GetLength()));
+    }
+}
+
+void CLdrFolder::Clear() {
+    FreeBlocks();
+}
+
+void CLdrFolder::FreeBlocks() {
+    // Unlinked one by one: a long chain must not recurse through the destructors.
+    while (m_firstBlock) {
+        m_firstBlock = std::move(m_firstBlock->next);
+    }
+    m_currentBlock = nullptr;
+    m_recordCount = 0;
+}
+
+bool CLdrFolder::LoadData(CLdrRecord& record) {
+    if (record.size == 0) {
+        return true;
+    }
+    CFile file;
+    auto data = std::make_unique<uint8_t[]>(record.size);
+    if (!file.Open(DiskPath(record.path)) || file.Read(data.get(), record.size) != record.size) {
+        LdrReport(kLdrCannotRead, record.path);
+        return false;
+    }
+    record.data = std::move(data);
+    return true;
+}
+
+bool CLdrFolder::AddRef(CLdrRecord& record) {
+    if (record.loadCount == 0 && !LoadData(record)) {
+        return false;
+    }
+    ++record.loadCount;
+    return true;
+}
+
+void CLdrFolder::Release(CLdrRecord& record) {
+    if (record.loadCount <= 0) {
+        return;
+    }
+    if (--record.loadCount == 0) {
+        UnloadData(record);
+    }
+}
+
+void CLdrFolder::UnloadData(CLdrRecord& record) {
+    record.data.reset();
+}
+
+void CLdrFolder::SetRoot(const CString& root) {
+    m_root = root;
+    if (!m_root.empty() && m_root.back() != '/') {
+        m_root += '/';
+    }
+}
+
+CString CLdrFolder::DiskPath(const CString& relative) const {
+    CString path = relative;
+    for (char& c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return m_root + path;
+}

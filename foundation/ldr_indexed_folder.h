@@ -1,0 +1,21 @@
+#pragma once
+
+#include "foundation/ldr_disk_folder.h"
+
+// Adds the sorted table: mounting sorts the records and hides older copies of a name, and
+// lookups search the table.
+class CLdrIndexedFolder : public CLdrDiskFolder {
+public:
+    explicit CLdrIndexedFolder(const char* root);
+    ~CLdrIndexedFolder() override;
+
+    // The newest record of the name (any letter case, '\' or '/' between levels), or null.
+    CLdrRecord* Find(const CString& name) override;
+    // Scans root, sorts the records and marks every older record of a name shadowed.
+    void Mount(const CString& root);
+    // Sorts records first to end (exclusive) by name bytes, then time.
+    virtual void Sort(uint32_t first, uint32_t end);
+
+private:
+    void MarkShadowed();
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/cstring.h"
+#include "platform/file_time.h"
+
+class CLdrContainer;
+
+// Record flags.
+constexpr uint32_t kLdrCompressed = 1;  // the contents are an LZSS stream
+constexpr uint32_t kLdrShadowed = 2;    // a newer record of the same name exists
+constexpr uint32_t kLdrInArchive = 4;   // an entry of a ".container" archive
+
+// One occurrence of a file name found while mounting.
+class CLdrRecord {
+public:
+    // Orders by name bytes, then by time, so the newest of a name comes last.
+    bool SortsBefore(const CLdrRecord& other) const;
+    void Swap(CLdrRecord& other);
+
+    bool IsShadowed() const { return (flags & kLdrShadowed) != 0; }
+
+    // Lower-cased relative path with a backslash between levels.
+    CString name;
+    // The same path in the letter case found on disk, for opening it on a file system that
+    // tells cases apart (without the ".comp" suffix of a compressed file).
+    CString path;
+    uint32_t size = 0;
+    CTime time;
+    int32_t loadCount = 0;
+    // The whole uncompressed contents while the load count is above 0.
+    std::unique_ptr<uint8_t[]> data;
+    uint32_t flags = 0;
+    uint32_t archiveOffset = 0;
+    // The open archive that holds an archive entry (owned by the folder).
+    CLdrContainer* archive = nullptr;
+};

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "foundation/gfx_file.h"
+#include "foundation/gfx_file_iterator.h"
+#include "foundation/global_folder.h"
+#include "tests/foundation/ldr_test_fixture.h"
+
+namespace {
+
+constexpr int64_t kBeforeArchives = 600000000;  // 1989
+constexpr int64_t kEarly = 1000000000;
+constexpr int64_t kLate = 1500000000;
+
+// The contents the global file system gives for a name, or "<missing>".
+std::string Contents(const std::string& name) {
+    CLdrRecord* record = GetGlobalFolder().Find(name);
+    if (!record) {
+        return "<missing>";
+    }
+    CGfxLoadedFile file(record);
+    return TextOf(file.GetData(), file.GetSize());
+}
+
+}  // namespace
+
+TEST(LdrFolder, MountTable) {
+    LdrTree tree;
+    tree.Write("Top.TXT", "top");
+    tree.Write("Sub/Deeper/File.txt", "deep");
+    tree.Write("both-newer-comp.txt", "loose", kEarly);
+    tree.Write("both-newer-comp.txt.comp", MakeCompFile(BytesOf("compressed")), kLate);
+    tree.Write("both-newer-loose.txt", "loose", kLate);
+    tree.Write("both-newer-loose.txt.comp", MakeCompFile(BytesOf("compressed")), kEarly);
+    tree.Write("archives/set.container",
+               MakeContainer({{"loose-newer.txt", BytesOf("archived"), false},
+                              {"loose-older.txt", BytesOf("archived"), true},
+                              {"only-archived.txt", BytesOf("archived entry"), true}}));
+    tree.Write("loose-newer.txt", "loose");
+    tree.Write("loose-older.txt", "loose", kBeforeArchives);
+    tree.Write("upper.COMP", "not compressed");
+    tree.Write("upper.Container", "not an archive");
+    tree.Write("longer.comp2", "plain");
+    tree.Write("empty.txt", "");
+    tree.Mount();
+
+    const std::map<std::string, std::string> cases = {
+        {"top.txt", "top"},
+        {"TOP.txt", "top"},
+        {"sub\\deeper\\file.txt", "deep"},
+        {"SUB/Deeper/FILE.TXT", "deep"},
+        {"sub\\deeper/file.txt", "deep"},
+        {"file.txt", "<missing>"},
+        {"deeper\\file.txt", "<missing>"},
+        {"both-newer-comp.txt", "compressed"},
+        {"both-newer-comp.txt.comp", "<missing>"},
+        {"both-newer-loose.txt", "loose"},
+        {"loose-newer.txt", "loose"},
+        {"loose-older.txt", "archived"},
+        {"only-archived.txt", "archived entry"},
+        {"archives\\only-archived.txt", "<missing>"},
+        {"set.container", "<missing>"},
+        {"archives\\set.container", "<missing>"},
+        {"upper.comp", "not compressed"},
+        {"upper.container", "not an archive"},
+        {"longer.comp2", "plain"},
+        {"empty.txt", ""},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(Contents(name), expected) << name;
+    }
+    EXPECT_TRUE(CapturedMessages::Texts().empty());
+}
+
+TEST(LdrFolder, EmptyFileIsFoundWithoutData) {
+    LdrTree tree;
+    tree.Write("empty.txt", "");
+    tree.Mount();
+    CGfxLoadedFile file("EMPTY.TXT");
+    ASSERT_NE(file.GetRecord(), nullptr);
+    EXPECT_EQ(file.GetSize(), 0u);
+    EXPECT_EQ(file.GetData(), nullptr);
+    EXPECT_TRUE(file.IsLoaded());
+}
+
+TEST(LdrFolder, SymbolicLinksAreNotFollowed) {
+    LdrTree tree;
+    tree.Write("loop/inside.txt", "inside");
+    tree.Write("target.txt", "target");
+    ASSERT_EQ(symlink("..", tree.File("loop/again").c_str()), 0);
+    ASSERT_EQ(symlink("target.txt", tree.File("link.txt").c_str()), 0);
+    tree.Mount();
+    EXPECT_EQ(Contents("loop\\inside.txt"), "inside");
+    EXPECT_EQ(Contents("loop\\again\\target.txt"), "<missing>");
+    EXPECT_EQ(Contents("link.txt"), "<missing>");
+    EXPECT_EQ(GetGlobalFolder().GetRecordCount(), 2u);
+}
+
+TEST(LdrFolder, IteratorVisitsEachVisibleNameOnceThenStartsOver) {
+    LdrTree tree;
+    tree.Write("b.txt", "b", kEarly);
+    tree.Write("B.TXT.comp", MakeCompFile(BytesOf("B")), kLate);
+    tree.Write("a.txt", "a");
+    tree.Write("c/d.txt", "d");
+    tree.Write("pack.container",
+               MakeContainer({{"a.txt", BytesOf("old a"), false}, {"e.txt", BytesOf("e"), false}}));
+    tree.Mount();
+    CGfxFileIterator iterator;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::string> names;
+        while (iterator.Next()) {
+            names.push_back(iterator.GetRecord()->name);
+        }
+        EXPECT_EQ(iterator.GetRecord(), nullptr);
+        EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "c\\d.txt", "e.txt"}));
+    }
+}
+
+TEST(LdrFolder, LoadedHandlesShareOneCopy) {
+    LdrTree tree;
+    tree.Write("shared.txt", "shared");
+    tree.Mount();
+    CLdrRecord* record = GetGlobalFolder().Find("shared.txt");
+    ASSERT_NE(record, nullptr);
+    {
+        CGfxLoadedFile first("shared.txt");
+        // Gone from disk: a second load would fail, so the second handle must reuse the data.
+        std::filesystem::remove(tree.File("shared.txt"));
+        {
+            CGfxLoadedFile second("Shared.txt");
+            EXPECT_EQ(record->loadCount, 2);
+            EXPECT_EQ(second.GetData(), first.GetData());
+            CGfxFile plain("shared.txt");
+            EXPECT_EQ(TextOf(plain.GetData(), plain.GetSize()), "shared");
+        }
+        EXPECT_EQ(record->loadCount, 1);
+        EXPECT_NE(first.GetData(), nullptr);
+    }
+    EXPECT_EQ(record->loadCount, 0);
+    EXPECT_EQ(record->data, nullptr);
+    EXPECT_TRUE(CapturedMessages::Texts().empty());
+}
+
+TEST(LdrFolder, MissingAndVanishedFiles) {
+    LdrTree tree;
+    tree.Write("gone.txt", "soon gone");
+    tree.Write("short.txt", "long enough");
+    tree.Write("gone-comp.txt.comp", MakeCompFile(BytesOf("compressed")));
+    tree.Mount();
+    std::filesystem::remove(tree.File("gone.txt"));
+    std::filesystem::remove(tree.File("gone-comp.txt.comp"));
+    tree.Write("short.txt", "short");
+
+    {
+        CGfxLoadedFile missing("Not/There.txt");
+        EXPECT_EQ(missing.GetRecord(), nullptr);
+        EXPECT_EQ(missing.GetSize(), 0u);
+        EXPECT_EQ(missing.GetData(), nullptr);
+    }
+    for (const char* name : {"gone.txt", "short.txt", "gone-comp.txt"}) {
+        CGfxLoadedFile file(name);
+        ASSERT_NE(file.GetRecord(), nullptr) << name;
+        EXPECT_FALSE(file.IsLoaded()) << name;
+        EXPECT_EQ(file.GetData(), nullptr) << name;
+        EXPECT_EQ(file.GetRecord()->loadCount, 0) << name;
+    }
+    EXPECT_EQ(CapturedMessages::Texts(),
+              (std::vector<std::string>{"File not found: Not/There.txt",
+                                        "Cannot read file: gone.txt", "Cannot read file: short.txt",
+                                        "Cannot read file: gone-comp.txt.comp"}));
+}
+
+TEST(LdrFolder, EqualNamesAndTimesKeepTheLastMet) {
+    LdrTree tree;
+    // Archives are met in name order; both entries carry the archive date.
+    tree.Write("1.container", MakeContainer({{"same.txt", BytesOf("first"), false}}));
+    tree.Write("2.container", MakeContainer({{"same.txt", BytesOf("second"), false}}));
+    tree.Mount();
+    EXPECT_EQ(Contents("same.txt"), "second");
+}
