@@ -20,11 +20,16 @@ CGfxString::CGfxString(const char* text) {
 
 CGfxString::CGfxString(const CGfxString& other) : m_text(Copy(other.m_text, other.GetLength())) {}
 
-CGfxString::CGfxString(const CString& text) : m_text(Copy(text.c_str(), std::strlen(text.c_str()))) {}
+CGfxString::CGfxString(const CString& text)
+    : m_text(Copy(text.c_str(), std::strlen(text.c_str()))) {}
 
-CGfxString::~CGfxString() { delete[] m_text; }
+CGfxString::~CGfxString() {
+    delete[] m_text;
+}
 
-size_t CGfxString::GetLength() const { return std::strlen(m_text); }
+size_t CGfxString::GetLength() const {
+    return std::strlen(m_text);
+}
 
 char* CGfxString::GetAt(size_t index) {
     assert(index <= GetLength());
@@ -66,7 +71,9 @@ CGfxString CGfxString::operator+(const CGfxString& other) const {
     return result;
 }
 
-CGfxString CGfxString::operator+(const char* other) const { return *this + CGfxString(other); }
+CGfxString CGfxString::operator+(const char* other) const {
+    return *this + CGfxString(other);
+}
 
 bool CGfxString::operator==(const CGfxString& other) const {
     return std::strcmp(m_text, other.m_text) == 0;

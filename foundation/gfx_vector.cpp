@@ -6,7 +6,9 @@ double CGfxVector::Dot(const CGfxVector& o) const {
     return static_cast<double>(z * o.z + y * o.y + x * o.x);
 }
 
-double CGfxVector::Length() const { return std::sqrt(static_cast<double>(x * x + y * y + z * z)); }
+double CGfxVector::Length() const {
+    return std::sqrt(static_cast<double>(x * x + y * y + z * z));
+}
 
 CGfxVector CGfxVector::Cross(const CGfxVector& o) const {
     return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};

@@ -40,7 +40,8 @@ public:
     double Dot(const CGfxVector& o) const;
     double Length() const;
     CGfxVector Cross(const CGfxVector& o) const;
-    // No zero test: a zero vector becomes not-a-number components. Callers with outside data guard it.
+    // No zero test: a zero vector becomes not-a-number components. Callers with outside data guard
+    // it.
     CGfxVector& Normalize();
 
     float x = 0;

@@ -21,6 +21,10 @@ void SetLogFileName(const char* name) {
     g_logEnabled = true;
 }
 
-const char* GetLogFileName() { return g_logFileName; }
+const char* GetLogFileName() {
+    return g_logFileName;
+}
 
-bool IsLogEnabled() { return g_logEnabled; }
+bool IsLogEnabled() {
+    return g_logEnabled;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
-// A 4x4 matrix for row vectors (v x M): 16 floats stored row after row, translation in the fourth row.
+// A 4x4 matrix for row vectors (v x M): 16 floats stored row after row, translation in the fourth
+// row.
 struct CGfxMatrix {
     union {
         struct {

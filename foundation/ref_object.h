@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-// Intrusive reference count. Objects start at 0; every holder adds one reference and releases it once.
+// Intrusive reference count. Objects start at 0; every holder adds one reference and releases it
+// once.
 class CRefObject {
 public:
     CRefObject() = default;

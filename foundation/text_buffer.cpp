@@ -3,11 +3,17 @@
 #include <cassert>
 #include <cstring>
 
-CTextBuffer::CTextBuffer() : m_text(new char[kBlockSize + 1]) { m_text[0] = '\0'; }
+CTextBuffer::CTextBuffer() : m_text(new char[kBlockSize + 1]) {
+    m_text[0] = '\0';
+}
 
-CTextBuffer::CTextBuffer(const char* text) : CTextBuffer() { Append(text); }
+CTextBuffer::CTextBuffer(const char* text) : CTextBuffer() {
+    Append(text);
+}
 
-CTextBuffer::~CTextBuffer() { delete[] m_text; }
+CTextBuffer::~CTextBuffer() {
+    delete[] m_text;
+}
 
 void CTextBuffer::Append(const char* text) {
     assert(text != nullptr);

@@ -5,7 +5,8 @@
 #include <stdexcept>
 
 TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "farrowdale-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "farrowdale-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         throw std::runtime_error("cannot make a temporary directory");
     }
