@@ -2,12 +2,12 @@
 
 #include <locale.h>
 
-#include "foundation/ldr_file.h"
-
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "foundation/ldr_file.h"
 
 namespace {
 

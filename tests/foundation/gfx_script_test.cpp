@@ -8,7 +8,9 @@
 #include "foundation/script_cache.h"
 #include "foundation/script_keywords.h"
 #include "foundation/token_stream.h"
+#include "tests/foundation/ldr_test_fixture.h"
 #include "tests/support/cached_script.h"
+#include "tests/support/captured_messages.h"
 
 namespace {
 
@@ -253,4 +255,37 @@ TEST_F(ScriptTest, HandlerMayUnregisterItselfWhileRunning) {
     });
     CacheScript("s", "weather a weather b\n");
     EXPECT_EQ(Run("s"), (Events{"once a"}));
+}
+
+TEST_F(ScriptTest, ScriptsAreReadThroughTheFileSystemOncePerName) {
+    LdrTree tree;
+    tree.Write("level.scriptt", "camerapos 1 2 3\n");
+    tree.Mount();
+    CGfxScript script;
+    script.ProcessScript("level");
+    tree.Write("level.scriptt", "camerapos 9 9 9\n");
+    script.ProcessScript("level");
+    // The file system ignores case, the cache does not.
+    script.ProcessScript("LEVEL");
+    EXPECT_EQ(events, (Events{"camerapos 1.00 2.00 3.00", "camerapos 1.00 2.00 3.00",
+                              "camerapos 9.00 9.00 9.00"}));
+    EXPECT_NE(FindCachedScript("LEVEL"), FindCachedScript("level"));
+    EXPECT_TRUE(CapturedMessages::Texts().empty());
+}
+
+TEST_F(ScriptTest, MissingScriptIsReportedEachTimeAndNotCached) {
+    LdrTree tree;
+    tree.Write("outer.scriptt", "process \"Missing\" camerapos 1 2 3 process");
+    tree.Mount();
+    CGfxScript script;
+    script.ProcessScript("missing");
+    EXPECT_EQ(script.GetStream(), nullptr);
+    EXPECT_EQ(script.GetName(), "missing");
+    EXPECT_EQ(FindCachedScript("missing"), nullptr);
+    script.ProcessScript("outer");
+    EXPECT_EQ(events, (Events{"camerapos 1.00 2.00 3.00"}));
+    EXPECT_EQ(
+        CapturedMessages::Texts(),
+        (std::vector<std::string>{"File not found: missing.scriptt",
+                                  "File not found: Missing.scriptt", "File not found: .scriptt"}));
 }
