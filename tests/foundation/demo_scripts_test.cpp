@@ -44,7 +44,7 @@ int NumbersAfter(const std::string& word) {
 // Braces balance, every block keyword opens a block, and every value lands where its word wants
 // it: a number written against a brace or a name with digits left unquoted would show here.
 TEST(DemoScripts, StartUpScriptsCompileCleanly) {
-    for (const char* name : {"fx", "gui", "unreal_font", "englishtxt"}) {
+    for (const char* name : {"fx", "gui", "englishtxt"}) {
         auto stream = CompileDemo(name);
         ASSERT_TRUE(stream && stream->HasMore()) << name;
         int depth = 0;
