@@ -51,7 +51,7 @@ bool CLdrFile::Open() {
     const CString path = IsCompressed() ? m_record->path + ".comp" : m_record->path;
     auto file = std::make_unique<CFile>();
     if (!file->Open(GetGlobalFolder().DiskPath(path))) {
-        LdrReport(kLdrCannotRead, path);
+        ReportOnce();
         return false;
     }
     if (IsCompressed()) {
@@ -76,7 +76,7 @@ uint32_t CLdrFile::Read(void* buffer, uint32_t n) {
         got = m_file->ReadAt(m_position, buffer, n);
     }
     if (got < n) {
-        ReportShortRead();
+        ReportOnce();
     }
     m_position += static_cast<uint32_t>(got);
     return static_cast<uint32_t>(got);
@@ -96,12 +96,13 @@ uint32_t CLdrFile::Skip(uint32_t count) {
     return done;
 }
 
-void CLdrFile::ReportShortRead() {
+void CLdrFile::ReportOnce() {
     if (m_reported) {
         return;
     }
     m_reported = true;
-    LdrReport(kLdrCannotRead, m_record->path);
+    LdrReport(kLdrCannotRead,
+              IsCompressed() && !IsArchiveEntry() ? m_record->path + ".comp" : m_record->path);
 }
 
 CLdrObjectFile::CLdrObjectFile(const char* name) : CLdrFile(name) {}

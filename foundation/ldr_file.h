@@ -35,7 +35,7 @@ protected:
     uint32_t m_position = 0;
 
 private:
-    void ReportShortRead();
+    void ReportOnce();
 
     bool m_reported = false;
 };

@@ -121,9 +121,9 @@ std::vector<uint8_t> LzssEncode(const std::vector<uint8_t>& data) {
 }
 
 std::vector<uint8_t> MakeCompFileFromStream(uint32_t size, const std::vector<uint8_t>& stream) {
-    std::vector<uint8_t> file(4);
+    std::vector<uint8_t> file(4 + stream.size());
     PutWord(file, 0, size);
-    file.insert(file.end(), stream.begin(), stream.end());
+    std::copy(stream.begin(), stream.end(), file.begin() + 4);
     return file;
 }
 
