@@ -8,8 +8,11 @@
 // the chain closes every archive behind it.
 class CLdrContainer : public CFile {
 public:
+    static const CRuntimeClass classCLdrContainer;
+
     CLdrContainer() = default;
     ~CLdrContainer() override;
+    const CRuntimeClass* GetRuntimeClass() const override { return &classCLdrContainer; }
 
     std::unique_ptr<CLdrContainer> m_next;
 };

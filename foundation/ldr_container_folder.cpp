@@ -80,11 +80,9 @@ bool ReadDirectory(const CFile& archive, std::vector<ArchiveEntry>& entries) {
 
 }  // namespace
 
-CLdrContainerFolder::CLdrContainerFolder(const char* root, CLdrContainerFactory factory)
-    : CLdrCompFolder(nullptr), m_factory(std::move(factory)) {
-    if (!m_factory) {
-        m_factory = [] { return std::make_unique<CLdrContainer>(); };
-    }
+CLdrContainerFolder::CLdrContainerFolder(const char* root, const CRuntimeClass* archiveClass)
+    : CLdrCompFolder(nullptr),
+      m_archiveClass(archiveClass ? archiveClass : &CLdrContainer::classCLdrContainer) {
     if (root) {
         Mount(root);
     }
@@ -107,9 +105,14 @@ CLdrRecord* CLdrContainerFolder::AddRecord(const CString& name, CTime time, uint
 }
 
 void CLdrContainerFolder::MountArchive(const CString& name) {
-    std::unique_ptr<CLdrContainer> archive = m_factory();
+    std::unique_ptr<CObject> object(m_archiveClass->CreateObject());
+    if (!object || !object->IsKindOf(&CLdrContainer::classCLdrContainer)) {
+        LdrReport(kLdrDamagedArchive, name);
+        return;
+    }
+    std::unique_ptr<CLdrContainer> archive(static_cast<CLdrContainer*>(object.release()));
     std::vector<ArchiveEntry> entries;
-    if (!archive || !archive->Open(DiskPath(name)) || !ReadDirectory(*archive, entries)) {
+    if (!archive->Open(DiskPath(name)) || !ReadDirectory(*archive, entries)) {
         LdrReport(kLdrDamagedArchive, name);
         return;
     }

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <limits>
 
+const CRuntimeClass CFile::classCFile{"CFile", 0xFFFF, &CreateObjectOf<CFile>,
+                                      &CObject::classCObject};
+
 CFile::~CFile() {
     Close();
 }

@@ -4,20 +4,22 @@
 #include <cstdint>
 
 #include "platform/cstring.h"
+#include "platform/runtime_class.h"
 
 // The class library's file, opened for reading. Failures come back as return values: a failed
 // open returns false, a read returns the count it really got.
-class CFile {
+class CFile : public CObject {
 public:
+    static const CRuntimeClass classCFile;
+
     // Seek origins, as the class library numbers them.
     static constexpr int begin = 0;
     static constexpr int current = 1;
     static constexpr int end = 2;
 
     CFile() = default;
-    virtual ~CFile();
-    CFile(const CFile&) = delete;
-    CFile& operator=(const CFile&) = delete;
+    ~CFile() override;
+    const CRuntimeClass* GetRuntimeClass() const override { return &classCFile; }
 
     // Opens a regular file for reading. POSIX has no share modes, so other writers are not locked
     // out; readers cope with a file that changed by checking every count.

@@ -182,3 +182,47 @@ TEST(LdrFolder, EqualNamesAndTimesKeepTheLastMet) {
     tree.Mount();
     EXPECT_EQ(Contents("same.txt"), "second");
 }
+
+namespace {
+
+// An archive class of a test: counts the archives it opens and closes.
+class CCountingContainer : public CLdrContainer {
+public:
+    static const CRuntimeClass classCCountingContainer;
+    static int& Live() {
+        static int live = 0;
+        return live;
+    }
+    CCountingContainer() { ++Live(); }
+    ~CCountingContainer() override { --Live(); }
+    const CRuntimeClass* GetRuntimeClass() const override { return &classCCountingContainer; }
+};
+
+const CRuntimeClass CCountingContainer::classCCountingContainer{"CCountingContainer", 0xFFFF,
+                                                                &CreateObjectOf<CCountingContainer>,
+                                                                &CLdrContainer::classCLdrContainer};
+
+}  // namespace
+
+TEST(LdrFolder, ArchivesComeFromTheArchiveClassAndCloseWithTheFolder) {
+    LdrTree tree;
+    tree.Write("a.container", MakeContainer({{"a.txt", BytesOf("a"), false}}));
+    tree.Write("sub/b.container", MakeContainer({{"b.txt", BytesOf("b"), true}}));
+    {
+        CLdrContainerFolder folder(tree.File("").c_str(),
+                                   &CCountingContainer::classCCountingContainer);
+        EXPECT_EQ(CCountingContainer::Live(), 2);
+        CLdrRecord* record = folder.Find("b.txt");
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->archive->GetRuntimeClass(), &CCountingContainer::classCCountingContainer);
+        ASSERT_TRUE(folder.AddRef(*record));
+        EXPECT_EQ(TextOf(record->data.get(), record->size), "b");
+        folder.Release(*record);
+    }
+    EXPECT_EQ(CCountingContainer::Live(), 0);
+    // The default archive class is found by its name, as dynamic creation needs.
+    const CRuntimeClass* byName = CRuntimeClass::FromName("CLdrContainer");
+    ASSERT_EQ(byName, &CLdrContainer::classCLdrContainer);
+    std::unique_ptr<CObject> created(byName->CreateObject());
+    EXPECT_TRUE(created && created->IsKindOf(&CFile::classCFile));
+}
