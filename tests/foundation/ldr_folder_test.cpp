@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "data/generators/ldr_demo_data.h"
 #include "foundation/gfx_file.h"
 #include "foundation/gfx_file_iterator.h"
 #include "foundation/global_folder.h"
@@ -225,4 +226,14 @@ TEST(LdrFolder, ArchivesComeFromTheArchiveClassAndCloseWithTheFolder) {
     ASSERT_EQ(byName, &CLdrContainer::classCLdrContainer);
     std::unique_ptr<CObject> created(byName->CreateObject());
     EXPECT_TRUE(created && created->IsKindOf(&CFile::classCFile));
+}
+
+TEST(LdrFolder, PackedDemoDataReadsBack) {
+    LdrTree tree;
+    ASSERT_TRUE(WritePackedDemoData(tree.File("")));
+    tree.Mount();
+    for (const char* name : {"packed.txt", "packed-compressed.txt", "packed-plain.txt"}) {
+        EXPECT_EQ(Contents(name), PackedDemoText()) << name;
+    }
+    EXPECT_EQ(Contents("packed.container"), "<missing>");
 }
