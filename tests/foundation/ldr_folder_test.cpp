@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -88,17 +89,23 @@ TEST(LdrFolder, EmptyFileIsFoundWithoutData) {
     EXPECT_TRUE(file.IsLoaded());
 }
 
-TEST(LdrFolder, SymbolicLinksAreNotFollowed) {
+TEST(LdrFolder, LinksAndSpecialFilesAreNotMounted) {
     LdrTree tree;
     tree.Write("loop/inside.txt", "inside");
     tree.Write("target.txt", "target");
     ASSERT_EQ(symlink("..", tree.File("loop/again").c_str()), 0);
     ASSERT_EQ(symlink("target.txt", tree.File("link.txt").c_str()), 0);
+    // Opening a pipe for reading would wait for a writer forever.
+    ASSERT_EQ(mkfifo(tree.File("pipe.txt").c_str(), 0600), 0);
     tree.Mount();
     EXPECT_EQ(Contents("loop\\inside.txt"), "inside");
     EXPECT_EQ(Contents("loop\\again\\target.txt"), "<missing>");
     EXPECT_EQ(Contents("link.txt"), "<missing>");
+    EXPECT_EQ(Contents("pipe.txt"), "<missing>");
     EXPECT_EQ(GetGlobalFolder().GetRecordCount(), 2u);
+    CFile pipe;
+    EXPECT_FALSE(pipe.Open(tree.File("pipe.txt")));
+    EXPECT_FALSE(pipe.Open(tree.File("loop")));
 }
 
 TEST(LdrFolder, IteratorVisitsEachVisibleNameOnceThenStartsOver) {
