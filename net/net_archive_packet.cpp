@@ -1,0 +1,98 @@
+#include "net/net_archive_packet.h"
+
+#include "net/net_archive_socket.h"
+#include "net/net_shared_object.h"
+
+namespace {
+
+constexpr size_t kGrowBytes = 1024;
+
+}  // namespace
+
+const CRuntimeClass CNetArchivePacket::classCNetArchivePacket{"CNetArchivePacket", 0xFFFF,
+                                                              &CreateObjectOf<CNetArchivePacket>,
+                                                              &CNetDynPacket::classCNetDynPacket};
+
+CNetArchivePacket::CNetArchivePacket()
+    : m_memFile(std::make_unique<CMemFile>(kGrowBytes)),
+      m_archive(std::make_unique<CArchive>(m_memFile.get(), CArchive::store)) {}
+
+const CRuntimeClass* CNetArchivePacket::GetRuntimeClass() const {
+    return &classCNetArchivePacket;
+}
+
+CNetArchivePacket::~CNetArchivePacket() = default;
+
+void CNetArchivePacket::BeginSend() {
+    if (!m_finished) {
+        size_t length = 0;
+        m_detachedBody = m_memFile->Detach(length);
+        SetData(m_detachedBody.get(), static_cast<uint32_t>(length));
+        m_finished = true;
+    }
+    CNetDynPacket::BeginSend();
+}
+
+void CNetArchivePacket::OnReceiveComplete() {
+    m_archive.reset();
+    m_memFile = std::make_unique<CMemFile>(GetData(), GetSize());
+    m_archive = std::make_unique<CArchive>(m_memFile.get(), CArchive::load);
+}
+
+void CNetArchivePacket::TakeReceivedBody(CNetArchivePacket& receiver) {
+    uint8_t* body = receiver.GetData();
+    const uint32_t size = receiver.GetSize();
+    std::unique_ptr<uint8_t[]> owned = std::move(receiver.m_ownedData);
+    m_archive.reset();
+    SetData(body, size);
+    m_ownedData = std::move(owned);
+    m_memFile = std::move(receiver.m_memFile);
+    m_archive = std::move(receiver.m_archive);
+}
+
+void CNetArchivePacket::WriteObjectRef(CNetSharedBase* object) {
+    CArchive& archive = *m_archive;
+    if (!object) {
+        archive << kRefNone;
+        return;
+    }
+    auto* socket = dynamic_cast<CNetArchiveSocket*>(m_socket);
+    const uint64_t connection = socket ? socket->GetConnectionSerial() : 0;
+    const int32_t index = object->GetNetworkIndex(connection);
+    if (index >= 0) {
+        archive << kRefByIndex << static_cast<uint32_t>(index);
+        return;
+    }
+    archive << kRefById << object->GetId();
+    const int32_t assigned = socket ? socket->AddSentObject() : -1;
+    if (assigned >= 0) {
+        object->SetNetworkIndex(connection, assigned);
+    }
+}
+
+CNetSharedBase* CNetArchivePacket::ReadObjectRef() {
+    CArchive& archive = *m_archive;
+    uint32_t kind = 0;
+    uint32_t value = 0;
+    archive >> kind;
+    if (archive.IsFailed() || kind == kRefNone) {
+        return nullptr;
+    }
+    archive >> value;
+    if (archive.IsFailed()) {
+        return nullptr;
+    }
+    auto* socket = dynamic_cast<CNetArchiveSocket*>(m_socket);
+    if (kind == kRefByIndex) {
+        CNetSharedBase* object = nullptr;
+        if (!socket || !socket->GetReceivedObject(value, object)) {
+            archive.Fail();
+        }
+        return object;
+    }
+    CNetSharedBase* object = CNetSharedBase::FindById(value);
+    if (socket) {
+        socket->AddReceivedObject(object);
+    }
+    return object;
+}

@@ -1,0 +1,195 @@
+#include "net/net_socket.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "net/net_packet.h"
+
+void CNetSocketListener::OnConnect(CNetSocket*, int) {}
+void CNetSocketListener::OnAccept(CNetSocket*, int) {}
+void CNetSocketListener::OnClose(CNetSocket*, int) {}
+
+CNetSocket::CNetSocket(CNetSocketListener* listener) : m_listener(listener) {}
+
+CNetSocket::~CNetSocket() {
+    for (Queue* queue : {&m_receiveQueue, &m_sendQueue}) {
+        while (CNetPacket* packet = Unlink(*queue)) {
+            delete packet;
+        }
+    }
+}
+
+void CNetSocket::Append(Queue& queue, CNetPacket* packet) {
+    packet->m_next = nullptr;
+    if (queue.tail) {
+        queue.tail->m_next = packet;
+    } else {
+        queue.head = packet;
+    }
+    queue.tail = packet;
+}
+
+CNetPacket* CNetSocket::Unlink(Queue& queue) {
+    CNetPacket* packet = queue.head;
+    if (!packet) {
+        return nullptr;
+    }
+    queue.head = packet->m_next;
+    if (!queue.head) {
+        queue.tail = nullptr;
+    }
+    packet->m_next = nullptr;
+    return packet;
+}
+
+void CNetSocket::QueueReceive(CNetPacket* packet) {
+    CallbackScope scope;
+    packet->m_socket = this;
+    packet->BeginReceive();
+    const bool wasEmpty = m_receiveQueue.head == nullptr;
+    Append(m_receiveQueue, packet);
+    // Inside the receive loop the packet is only linked in: the loop reaches it in order, and
+    // receiving never nests however many messages one read brings.
+    if (wasEmpty && !m_receiving) {
+        OnReceive(0);
+    }
+}
+
+void CNetSocket::QueueSend(CNetPacket* packet) {
+    CallbackScope scope;
+    packet->m_socket = this;
+    packet->BeginSend();
+    const bool wasEmpty = m_sendQueue.head == nullptr;
+    Append(m_sendQueue, packet);
+    if (wasEmpty && !m_sending) {
+        OnSend(0);
+    }
+}
+
+bool CNetSocket::ReceiveInto(CNetPacket* head) {
+    const int wanted = static_cast<int>(std::min<uint32_t>(head->m_size - head->m_done, INT_MAX));
+    const int received = Receive(head->m_data + head->m_done, wanted);
+    if (received < 0) {
+        const int error = GetLastError();
+        if (error != WSAEWOULDBLOCK) {
+            OnError(error);
+        }
+        return false;
+    }
+    if (received == 0) {
+        LoseConnection(0, WSAEDISCON);
+        return false;
+    }
+    head->m_done += static_cast<uint32_t>(received);
+    if (!head->OnBytesReceived(head->m_done)) {
+        OnError(WSAECONNABORTED);
+        return false;
+    }
+    return true;
+}
+
+// The event's own error code is not consulted: a failed receive shows the error.
+void CNetSocket::OnReceive(int) {
+    if (m_receiving) {
+        return;
+    }
+    CallbackScope scope;
+    m_receiving = true;
+    while (m_receiveQueue.head && !IsDeleting()) {
+        if (m_connectionLost) {
+            FailQueues(m_lostCode);
+            break;
+        }
+        CNetPacket* head = m_receiveQueue.head;
+        if (head->m_done < head->m_size && !ReceiveInto(head)) {
+            break;
+        }
+        if (head->m_done == head->m_size) {
+            Unlink(m_receiveQueue);
+            head->OnReceiveComplete();
+        }
+    }
+    m_receiving = false;
+}
+
+bool CNetSocket::SendFrom(CNetPacket* head) {
+    const int wanted = static_cast<int>(std::min<uint32_t>(head->m_size - head->m_done, INT_MAX));
+    const int sent = Send(head->m_data + head->m_done, wanted);
+    if (sent < 0) {
+        const int error = GetLastError();
+        if (error != WSAEWOULDBLOCK) {
+            OnError(error);
+        }
+        return false;
+    }
+    if (sent == 0) {
+        return false;
+    }
+    head->m_done += static_cast<uint32_t>(sent);
+    head->OnBytesSent(head->m_done);
+    return true;
+}
+
+void CNetSocket::OnSend(int) {
+    if (m_sending) {
+        return;
+    }
+    CallbackScope scope;
+    m_sending = true;
+    while (m_sendQueue.head && !IsDeleting()) {
+        if (m_connectionLost) {
+            FailQueues(m_lostCode);
+            break;
+        }
+        CNetPacket* head = m_sendQueue.head;
+        if (head->m_done < head->m_size && !SendFrom(head)) {
+            break;
+        }
+        if (head->m_done == head->m_size) {
+            Unlink(m_sendQueue);
+            head->OnSendComplete();
+        }
+    }
+    m_sending = false;
+}
+
+void CNetSocket::OnAccept(int errorCode) {
+    if (m_listener && !IsDeleting()) {
+        m_listener->OnAccept(this, errorCode);
+    }
+}
+
+void CNetSocket::OnConnect(int errorCode) {
+    if (m_listener && !IsDeleting()) {
+        m_listener->OnConnect(this, errorCode);
+    }
+}
+
+void CNetSocket::OnClose(int errorCode) {
+    LoseConnection(errorCode, errorCode != 0 ? errorCode : WSAEDISCON);
+}
+
+void CNetSocket::OnError(int errorCode) {
+    LoseConnection(errorCode, errorCode);
+}
+
+void CNetSocket::LoseConnection(int closeCode, int packetCode) {
+    CallbackScope scope;
+    if (!m_connectionLost) {
+        m_connectionLost = true;
+        m_lostCode = packetCode;
+        Close();
+        if (m_listener && !IsDeleting()) {
+            m_listener->OnClose(this, closeCode);
+        }
+    }
+    FailQueues(packetCode);
+}
+
+void CNetSocket::FailQueues(int errorCode) {
+    for (Queue* queue : {&m_receiveQueue, &m_sendQueue}) {
+        while (CNetPacket* packet = Unlink(*queue)) {
+            packet->OnError(errorCode);
+        }
+    }
+}
