@@ -1,0 +1,96 @@
+#include "gfx/animation_data.h"
+
+#include <algorithm>
+
+#include "foundation/gfx_string.h"
+#include "foundation/log.h"
+#include "foundation/token_stream.h"
+
+namespace {
+
+const CGfxAnimationAction kEmptyAction;
+
+// A key's numbers arrive as floats: ids keep their 32-bit pattern, so -1 stays the end marker.
+uint32_t ToFrameId(const CGfxToken& token) {
+    return static_cast<uint32_t>(token.GetInt());
+}
+
+uint32_t ToDuration(const CGfxToken& token) {
+    return static_cast<uint32_t>(std::max(token.GetInt(), 0));
+}
+
+void ReadActionKey(CGfxAnimationData& data, CGfxTokenStream& stream, CGfxToken& token) {
+    stream.Next(token);
+    const int32_t action = token.GetInt();
+    stream.Next(token);
+    const uint32_t frameA = ToFrameId(token);
+    stream.Next(token);
+    const uint32_t frameB = ToFrameId(token);
+    stream.Next(token);
+    data.AddActionKey(action, frameA, frameB, ToDuration(token));
+}
+
+void ReadName(CGfxAnimationData& data, CGfxTokenStream& stream, CGfxToken& token) {
+    stream.Next(token);
+    CGfxString name(token.GetType() == CGfxToken::kText ? token.GetText() : "");
+    data.GetName().SetName(name.MakeLower().GetText());
+}
+
+}  // namespace
+
+uint64_t CGfxAnimationAction::GetTotal() const {
+    uint64_t total = 0;
+    for (uint32_t j = 0; j < std::min(count, kMaxKeys); ++j) {
+        total += ms[j];
+    }
+    return total;
+}
+
+CGfxAnimationData::~CGfxAnimationData() = default;
+
+bool CGfxAnimationData::AddActionKey(int32_t action, uint32_t frameA, uint32_t frameB,
+                                     uint32_t ms) {
+    if (action < 0 || action >= static_cast<int32_t>(kMaxActions)) {
+        LogPrint("Animation action %d is beyond the %u actions of a set.\n", action, kMaxActions);
+        return false;
+    }
+    CGfxAnimationAction& record = m_actions[static_cast<size_t>(action)];
+    if (record.count >= CGfxAnimationAction::kMaxKeys) {
+        LogPrint("Animation action %d already has %u keys.\n", action,
+                 CGfxAnimationAction::kMaxKeys);
+        return false;
+    }
+    record.frameA[record.count] = frameA;
+    record.frameB[record.count] = frameB;
+    record.ms[record.count] = ms;
+    ++record.count;
+    return true;
+}
+
+const CGfxAnimationAction& CGfxAnimationData::GetAction(int32_t index) const {
+    if (index < 0 || index >= static_cast<int32_t>(kMaxActions)) {
+        return kEmptyAction;
+    }
+    return m_actions[static_cast<size_t>(index)];
+}
+
+CGfxAnimationData* ReadAnimationData(CGfxTokenStream& stream) {
+    CGfxToken token;
+    stream.Next(token);
+    if (token.GetType() != CGfxToken::kBlockBegin) {
+        return nullptr;
+    }
+    auto* data = new CGfxAnimationData;
+    for (stream.Next(token); token.GetType() != CGfxToken::kBlockEnd; stream.Next(token)) {
+        if (token.GetType() != CGfxToken::kText) {
+            continue;
+        }
+        const std::string& word = token.GetString();
+        if (word == "action") {
+            ReadActionKey(*data, stream, token);
+        } else if (word == "name") {
+            ReadName(*data, stream, token);
+        }
+    }
+    return data;
+}
