@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/async_socket.h"
 
 class CNetPacket;
 class CNetSocket;
+
+// The TCP port a hosting game listens on.
+constexpr uint32_t kNetGamePort = 8735;
 
 // Learns what happens to a socket's connection. Every connection socket carries one that turns a
 // close into a lost connection.

@@ -388,3 +388,49 @@ TEST(SocketLifetime, APeerCloseIsOneCloseAndFailsEveryQueuedPacket) {
     EXPECT_EQ(listener.closes, (std::vector<int>{0}));
     EXPECT_EQ(MessageLog::Get().errors, 2);
 }
+
+namespace {
+
+const char* NumberedName(int number) {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (int i = 0; i < 300; ++i) {
+            all.push_back("CTestNumbered" + std::to_string(i));
+        }
+        return all;
+    }();
+    return names[static_cast<size_t>(number)].c_str();
+}
+
+// One message class per number, so that a connection can send more classes than its table holds.
+template <int N>
+class CTestNumbered : public CTestMessage {
+public:
+    inline static const CRuntimeClass classRecord{
+        NumberedName(N), 0, &CreateObjectOf<CTestNumbered<N>>, &CTestMessage::classCTestMessage};
+    const CRuntimeClass* GetRuntimeClass() const override { return &classRecord; }
+    std::string Describe() const override { return std::to_string(N); }
+};
+
+template <int... N>
+std::vector<CNetObject* (*)()> NumberedFactories(std::integer_sequence<int, N...>) {
+    return {[]() -> CNetObject* { return new CTestNumbered<N>; }...};
+}
+
+}  // namespace
+
+TEST_F(WireTest, The257thClassGoesByNameEveryTime) {
+    const auto factories = NumberedFactories(std::make_integer_sequence<int, 257>());
+    for (auto* factory : factories) {
+        SendAndDeliver(factory());
+    }
+    EXPECT_EQ(sender->GetSentClassCount(), 256);
+    EXPECT_EQ(receiver->GetReceivedClassCount(), 256);
+    const std::string lastName = NumberedName(256);
+    EXPECT_EQ(Send(factories[256]()), Frame(NetBodyByName(lastName, {})));
+    EXPECT_EQ(Send(factories[256]()), Frame(NetBodyByName(lastName, {})));
+    EXPECT_EQ(Send(factories[255]()), Frame(NetBodyByIndex(255, {})));
+    EXPECT_EQ(MessageLog::Get().count, 257u);
+    EXPECT_EQ(MessageLog::Get().received.back(), "256");
+    EXPECT_TRUE(receiverListener.closes.empty());
+}
