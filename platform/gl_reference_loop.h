@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class Window;
+
+// The least GL that draws a scene: one buffer, one texture, fixed-function fog, swap. The speed
+// of the display device is measured against it.
+class GlReferenceLoop {
+public:
+    struct Vertex {
+        float x, y, z;
+        uint32_t color;  // b, g, r, a bytes
+        float u, v;
+    };
+
+    // Null when the window cannot carry a GL context.
+    static std::unique_ptr<GlReferenceLoop> Create(Window& window, uint32_t width, uint32_t height,
+                                                   const std::vector<Vertex>& vertices,
+                                                   const float* projection16);
+    ~GlReferenceLoop();
+
+    void DrawFrame();
+
+private:
+    GlReferenceLoop() = default;
+
+    Window* m_window = nullptr;
+    void* m_context = nullptr;
+    uint32_t m_buffer = 0;
+    uint32_t m_texture = 0;
+    int32_t m_count = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,292 @@
+// Pixel tests of the display on the GL device, rendered headless on llvmpipe.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "gfx/display.h"
+#include "gfx/dynamic_vertex_buffer.h"
+#include "gfx/engine.h"
+#include "gfx/matrix_math.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr uint32_t kSize = 64;
+
+struct Rgb {
+    int r;
+    int g;
+    int b;
+};
+
+class GlPixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_window = platform::Window::Create("pixel test", kSize, kSize);
+        ASSERT_NE(m_window, nullptr);
+        m_engine.SetWindow(m_window.get());
+        ASSERT_TRUE(Display().CreateDevice(1, kSize, kSize));
+    }
+    void TearDown() override { Display().Close(); }
+
+    CGfxDisplay& Display() { return *m_engine.GetDisplay(); }
+    platform::RenderDevice& Device() { return *CGfxDisplay::GetDevice(); }
+
+    void ClearTo(float r, float g, float b) {
+        Display().SetClearColor(r, g, b, 1);
+        Display().Clear();
+    }
+
+    // A screen quad, clockwise on screen as the default culling wants.
+    void DrawScreenQuad(float x0, float y0, float x1, float y1, float z, float r, float g, float b,
+                        float a) {
+        CGfxDynamicVertexBuffer quad(2);
+        quad.CreateVertices(4);
+        quad.CreateIndices(2);
+        quad.LockVertices();
+        const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        for (uint32_t i = 0; i < 4; ++i) {
+            quad.SetPosition(i, corners[i][0], corners[i][1], z);
+            quad.SetColor(i, r, g, b, a);
+            quad.SetUV(i, 0, i == 1 || i == 2 ? 1.0f : 0.0f, i >= 2 ? 1.0f : 0.0f);
+        }
+        quad.UnlockVertices();
+        quad.LockIndices();
+        quad.SetFace(0, 0, 1, 2);
+        quad.SetFace(1, 0, 2, 3);
+        quad.UnlockIndices();
+        quad.DrawAll();
+    }
+
+    // A square facing the camera at view distance z, half-size s, clockwise as seen.
+    void DrawPlane(float z, float s, float r, float g, float b) {
+        CGfxDynamicVertexBuffer plane(1);
+        plane.CreateVertices(4);
+        plane.CreateIndices(2);
+        plane.LockVertices();
+        const float corners[4][2] = {{-s, s}, {s, s}, {s, -s}, {-s, -s}};
+        for (uint32_t i = 0; i < 4; ++i) {
+            plane.SetPosition(i, corners[i][0], corners[i][1], z);
+            plane.SetNormal(i, 0, 0, -1);
+            plane.SetColor(i, r, g, b, 1);
+        }
+        plane.UnlockVertices();
+        plane.LockIndices();
+        // Meshes give faces the other way round; the buffer turns them.
+        plane.SetFace(0, 0, 2, 1);
+        plane.SetFace(1, 0, 3, 2);
+        plane.UnlockIndices();
+        plane.DrawAll();
+    }
+
+    void SetCamera() {
+        Device().SetTransform(platform::TransformType::World, CGfxMatrix::Identity());
+        Device().SetTransform(platform::TransformType::View, CGfxMatrix::Identity());
+        Device().SetTransform(platform::TransformType::Projection,
+                              MatrixPerspectiveFovLH(static_cast<float>(M_PI / 2), 1, 1, 100));
+    }
+
+    Rgb PixelAt(uint32_t x, uint32_t y) {
+        Display().Present();
+        std::vector<uint8_t> frame;
+        EXPECT_TRUE(Device().GetFrontBuffer(frame));
+        if (frame.size() != kSize * kSize * 4) {
+            return {-1, -1, -1};
+        }
+        const uint8_t* p = frame.data() + (y * kSize + x) * 4;
+        return {p[2], p[1], p[0]};
+    }
+
+    static void ExpectNear(const Rgb& actual, const Rgb& expected, int tolerance,
+                           const char* what) {
+        EXPECT_LE(std::abs(actual.r - expected.r), tolerance) << what << " red " << actual.r;
+        EXPECT_LE(std::abs(actual.g - expected.g), tolerance) << what << " green " << actual.g;
+        EXPECT_LE(std::abs(actual.b - expected.b), tolerance) << what << " blue " << actual.b;
+    }
+
+    std::unique_ptr<platform::Window> m_window;
+    CGfxEngine m_engine;
+};
+
+TEST_F(GlPixelTest, BlendModesOnKnownColours) {
+    struct Case {
+        uint32_t mode;
+        Rgb expected;
+    };
+    // Destination (64, 128, 192), source (255, 128, 0) at alpha 0.5.
+    const Case cases[] = {
+        {1, {159, 128, 96}},   // src x a + dst x (1 - a)
+        {2, {255, 255, 192}},  // src + dst
+        {3, {143, 128, 145}},  // src x a + dst x dst
+    };
+    for (const Case& c : cases) {
+        ClearTo(64 / 255.0f, 128 / 255.0f, 192 / 255.0f);
+        Display().SetBlendMode(c.mode);
+        DrawScreenQuad(0, 0, kSize, kSize, 0.5f, 1, 128 / 255.0f, 0, 0.5f);
+        ExpectNear(PixelAt(32, 32), c.expected, 2, "blend");
+    }
+}
+
+TEST_F(GlPixelTest, CullModesOnAScreenClockwiseTriangle) {
+    struct Case {
+        uint32_t mode;
+        bool drawn;
+    };
+    const Case cases[] = {{1, false}, {2, true}, {3, true}};
+    for (const Case& c : cases) {
+        ClearTo(0, 0, 0);
+        Display().SetCullMode(c.mode);
+        CGfxDynamicVertexBuffer triangle(2);
+        triangle.CreateVertices(3);
+        triangle.CreateIndices(1);
+        triangle.LockVertices();
+        triangle.SetPosition(0, 4, 4, 0.5f);
+        triangle.SetPosition(1, 60, 4, 0.5f);
+        triangle.SetPosition(2, 4, 60, 0.5f);
+        triangle.UnlockVertices();
+        triangle.LockIndices();
+        triangle.SetFace(0, 0, 1, 2);
+        triangle.UnlockIndices();
+        triangle.DrawAll();
+        ExpectNear(PixelAt(12, 12), c.drawn ? Rgb{255, 255, 255} : Rgb{0, 0, 0}, 0, "cull");
+    }
+}
+
+TEST_F(GlPixelTest, DepthModesWithOverlappingQuads) {
+    struct Case {
+        uint32_t mode;
+        Rgb expected;
+    };
+    // Red near, then green behind it, both in the same mode.
+    const Case cases[] = {{1, {255, 0, 0}}, {2, {0, 255, 0}}, {3, {0, 255, 0}}};
+    for (const Case& c : cases) {
+        ClearTo(0, 0, 0);
+        Display().SetZMode(c.mode);
+        DrawScreenQuad(0, 0, kSize, kSize, 0.3f, 1, 0, 0, 1);
+        DrawScreenQuad(0, 0, kSize, kSize, 0.6f, 0, 1, 0, 1);
+        ExpectNear(PixelAt(32, 32), c.expected, 0, "depth");
+    }
+    // Mode 3 still tests against what mode 1 wrote.
+    ClearTo(0, 0, 0);
+    Display().SetZMode(1);
+    DrawScreenQuad(0, 0, kSize, kSize, 0.3f, 1, 0, 0, 1);
+    Display().SetZMode(3);
+    DrawScreenQuad(0, 0, kSize, kSize, 0.6f, 0, 1, 0, 1);
+    ExpectNear(PixelAt(32, 32), {255, 0, 0}, 0, "test only");
+}
+
+TEST_F(GlPixelTest, ClearFillsDepthEvenWithDepthWritesOff) {
+    Display().SetZMode(1);
+    ClearTo(0, 0, 0);
+    DrawScreenQuad(0, 0, kSize, kSize, 0.3f, 1, 0, 0, 1);
+    Display().SetZMode(3);
+    ClearTo(0, 0, 0);
+    DrawScreenQuad(0, 0, kSize, kSize, 0.6f, 0, 0, 1, 1);
+    ExpectNear(PixelAt(32, 32), {0, 0, 255}, 0, "after clear");
+}
+
+TEST_F(GlPixelTest, AlphaTestAtTheReference) {
+    struct Case {
+        float alpha;
+        bool drawn;
+    };
+    const Case cases[] = {{228.5f / 255, false}, {229.5f / 255, true}};
+    Display().SetAlphaTest(1);
+    Display().SetBlendMode(2);
+    for (const Case& c : cases) {
+        ClearTo(0, 0, 0);
+        DrawScreenQuad(0, 0, kSize, kSize, 0.5f, 1, 1, 1, c.alpha);
+        ExpectNear(PixelAt(32, 32), c.drawn ? Rgb{255, 255, 255} : Rgb{0, 0, 0}, 0, "alpha");
+    }
+}
+
+TEST_F(GlPixelTest, LinearFogIsHalfAtMidRange) {
+    SetCamera();
+    Device().SetRenderState(platform::RenderState::Lighting, 0);
+    Display().SetFogMode(1);
+    Display().SetFogColor(0, 0, 1, 1);
+    Display().SetFogRange(0, 100);
+    ClearTo(0, 0, 0);
+    DrawPlane(50, 60, 1, 0, 0);
+    ExpectNear(PixelAt(32, 32), {128, 0, 127}, 3, "fog");
+}
+
+TEST_F(GlPixelTest, LightingWithoutLightsIsAmbientTimesVertexColour) {
+    SetCamera();
+    Display().SetFogMode(2);
+    ClearTo(0, 0, 0);
+    // Default ambient state 0xFF3333FF: (0.2, 0.2, 1) times the vertex colour.
+    DrawPlane(10, 20, 1, 0.5f, 1);
+    ExpectNear(PixelAt(32, 32), {51, 26, 255}, 2, "lit");
+}
+
+TEST_F(GlPixelTest, ScreenQuadMeetsA3DPlaneAtTheSameDepth) {
+    SetCamera();
+    Device().SetRenderState(platform::RenderState::Lighting, 0);
+    Display().SetFogMode(2);
+    // Depth of view distance 10 with near 1, far 100.
+    const float depth = (10.0f * 100 / 99 - 100.0f / 99) / 10.0f;
+    struct Case {
+        float z;
+        Rgb expected;
+    };
+    const Case cases[] = {{depth - 0.01f, {0, 255, 0}}, {depth + 0.01f, {255, 0, 0}}};
+    for (const Case& c : cases) {
+        ClearTo(0, 0, 0);
+        Display().SetZMode(1);
+        DrawPlane(10, 20, 1, 0, 0);
+        DrawScreenQuad(0, 0, kSize, kSize, c.z, 0, 1, 0, 1);
+        ExpectNear(PixelAt(32, 32), c.expected, 0, "screen quad against plane");
+    }
+}
+
+TEST_F(GlPixelTest, TwoStagesModulate) {
+    const uint8_t first[4] = {255, 128, 0, 255};
+    const uint8_t second[4] = {128, 255, 255, 255};
+    const platform::TextureHandle a = Device().CreateTexture(1, 1, 1);
+    const platform::TextureHandle b = Device().CreateTexture(1, 1, 1);
+    ASSERT_TRUE(Device().SetTextureLevel(a, 0, first));
+    ASSERT_TRUE(Device().SetTextureLevel(b, 0, second));
+    Device().SetTexture(0, a);
+    Device().SetTexture(1, b);
+    Display().SetStageModulate(1);
+    ClearTo(0, 0, 0);
+    DrawScreenQuad(0, 0, kSize, kSize, 0.5f, 1, 1, 1, 1);
+    ExpectNear(PixelAt(32, 32), {128, 128, 0}, 1, "two stages");
+    Display().DisableStage(1);
+    ClearTo(0, 0, 0);
+    DrawScreenQuad(0, 0, kSize, kSize, 0.5f, 1, 1, 1, 1);
+    ExpectNear(PixelAt(32, 32), {255, 128, 0}, 1, "first stage only");
+}
+
+TEST_F(GlPixelTest, CloseAndRecreateThenDrawAgain) {
+    ClearTo(0, 0, 0);
+    DrawScreenQuad(0, 0, kSize, kSize, 0.5f, 1, 0, 0, 1);
+    ExpectNear(PixelAt(32, 32), {255, 0, 0}, 0, "first device");
+    const platform::TextureHandle stale = Device().CreateTexture(1, 1, 1);
+    Display().Close();
+    ASSERT_TRUE(Display().Recreate());
+    const uint8_t pixel[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(Device().SetTextureLevel(stale, 0, pixel));
+    Device().SetTexture(0, stale);
+    ClearTo(0, 0, 0);
+    DrawScreenQuad(0, 0, kSize, kSize, 0.5f, 0, 0, 1, 1);
+    ExpectNear(PixelAt(32, 32), {0, 0, 255}, 0, "second device");
+}
+
+TEST_F(GlPixelTest, SixteenBitFullScreenStillOpens) {
+    Display().Close();
+    Display().SetColorDepth(0);
+    ASSERT_TRUE(Display().CreateDevice(0, kSize, kSize));
+    EXPECT_TRUE(m_window->IsFullscreen());
+    ClearTo(1, 1, 1);
+    ExpectNear(PixelAt(5, 5), {255, 255, 255}, 0, "16-bit clear");
+    Display().Close();
+    ASSERT_TRUE(Display().CreateDevice(1, kSize, kSize));
+    EXPECT_FALSE(m_window->IsFullscreen());
+}
+
+}  // namespace
