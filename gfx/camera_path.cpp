@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "foundation/gfx_file.h"
+#include "gfx/matrix_math.h"
 
 namespace {
 
@@ -58,14 +59,6 @@ float GetFloat(const uint8_t* p) {
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
-}
-
-// The up axis (0, 1, 0) turned by the camera's yaw-pitch-roll rotation, Rz(roll) Rx(pitch) Ry(yaw).
-CGfxVector RotatedUp(float yaw, float pitch, float roll) {
-    const float sy = std::sin(yaw), cy = std::cos(yaw);
-    const float sp = std::sin(pitch), cp = std::cos(pitch);
-    const float sr = std::sin(roll), cr = std::cos(roll);
-    return {-sr * cy + cr * sp * sy, cr * cp, sr * sy + cr * sp * cy};
 }
 
 // Writes a fresh file beside path and renames it over path, so the old file survives any failure.
@@ -292,8 +285,9 @@ bool CGfxCameraPath::GetPosition(float t, float /*unusedA*/, float /*unusedB*/,
     }
     position = sumPosition / sumWeight;
     direction = Normalized(sumDirection / sumWeight);
-    const CGfxVector pathUp =
-        Normalized(RotatedUp(sumYaw / sumWeight, sumBank / sumWeight, sumTilt / sumWeight));
+    const CGfxMatrix rotation =
+        MatrixRotationYawPitchRoll(sumYaw / sumWeight, sumBank / sumWeight, sumTilt / sumWeight);
+    const CGfxVector pathUp = Normalized(TransformCoord(rotation, 0, 1, 0));
     right = Normalized(pathUp.Cross(direction));
     up = Normalized(direction.Cross(right));
     return true;
