@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/sound_output.h"
+
+class CSoundListener;
+
+// The sound output with the two tables that turn the game's percent volumes and pans into
+// hundredths of a decibel.
+class CSoundDevice {
+public:
+    static constexpr int kVolumeEntries = 101;
+    static constexpr int kPanEntries = 201;
+
+    CSoundDevice();
+
+    // Opens the default output at the rate; false (and silence) when there is none. The window
+    // and the cooperative level have no meaning for this output.
+    bool Init(void* window, CSoundListener* listener, int channels, int samplesPerSecond,
+              int bitsPerSample, int cooperativeLevel);
+    // Takes an output opened elsewhere (a loopback or recording output in tests).
+    void Attach(std::unique_ptr<platform::SoundOutput> output, CSoundListener* listener);
+    // Drops the output; sounds made on it must be gone first.
+    void Release();
+
+    bool IsInitialised() const { return m_initialised; }
+    platform::SoundOutput* GetOutput() const { return m_output.get(); }
+
+    // percent 0..100
+    int32_t GetVolumeLevel(int percent) const { return m_volumeTable[percent]; }
+    // pan -100..100
+    int32_t GetPanLevel(int pan) const { return m_panTable[pan + 100]; }
+    // The percent of a level: the smallest percent whose level is at least as loud.
+    int VolumeToPercent(int32_t level) const;
+    // The pan of a level: the first pan from the left whose level reaches it.
+    int PanToPercent(int32_t level) const;
+
+private:
+    void FillTables();
+
+    std::array<int32_t, kVolumeEntries> m_volumeTable{};
+    std::array<int32_t, kPanEntries> m_panTable{};
+    bool m_initialised = false;
+    std::unique_ptr<platform::SoundOutput> m_output;
+};
