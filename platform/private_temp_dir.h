@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// A directory that only this process uses, made on first use (mode 0700) under the directory
+// named by TMP, else TMPDIR, else /tmp, and removed with its files when the process exits.
+// Empty when it cannot be made.
+const std::string& PrivateTempDirectory();
+
+// Writes the bytes to a fresh file in the same directory and renames it over path, so a link
+// planted at path is replaced, never followed. False when it cannot be written.
+bool ReplaceFile(const std::string& path, const uint8_t* data, size_t size);
+
+}  // namespace platform
