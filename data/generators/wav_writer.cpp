@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -97,20 +96,6 @@ std::vector<int16_t> SynthesizeEffect(const EffectSound& sound, uint32_t samples
         samples[i] = static_cast<int16_t>(mixed * 20000.0f);
     }
     return samples;
-}
-
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> WavSeedImages() {

@@ -43,8 +43,6 @@ struct EffectSound {
 };
 std::vector<int16_t> SynthesizeEffect(const EffectSound& sound, uint32_t samplesPerSecond);
 
-// Writes bytes to path through a temporary file renamed into place; false on failure.
-bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // The seed images of the wave parser's fuzz target, by file name: valid files of each sample
 // layout and the malformed shapes the parser must refuse or cut.

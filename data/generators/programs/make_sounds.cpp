@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "data/generators/ldr_packer.h"
 #include "data/generators/mp3_writer.h"
 #include "data/generators/wav_writer.h"
 
@@ -74,14 +75,14 @@ int main(int argc, char** argv) {
         WavSpec spec;
         spec.samplesPerSecond = kEffectRate;
         spec.samples = PcmBytes(SynthesizeEffect(effect.sound, kEffectRate));
-        if (!WriteFileBytes(dir + "/" + effect.name + ".wav", WriteWav(spec))) {
+        if (!WriteFileAtomically(dir + "/" + effect.name + ".wav", WriteWav(spec))) {
             std::fprintf(stderr, "cannot write %s.wav\n", effect.name);
             return 1;
         }
     }
     const std::vector<uint8_t> music =
         EncodeMp3(SynthesizeMusic(kMusicSeconds, kMusicRate), kMusicRate);
-    if (music.empty() || !WriteFileBytes(dir + "/music00.mp3", music)) {
+    if (music.empty() || !WriteFileAtomically(dir + "/music00.mp3", music)) {
         std::fprintf(stderr, "cannot write music00.mp3\n");
         return 1;
     }
