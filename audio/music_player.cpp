@@ -12,7 +12,9 @@ constexpr const char* kTrackCopyName = "fdmusic";
 
 }  // namespace
 
-CMusicPlayer::~CMusicPlayer() { Stop(); }
+CMusicPlayer::~CMusicPlayer() {
+    Stop();
+}
 
 CString CMusicPlayer::GetTrackCopyBase() {
     const std::string& directory = platform::PrivateTempDirectory();

@@ -46,7 +46,9 @@ bool CSound2D::LoadVoice(const char* name, const char* extension, CSound2D* shar
     return m_voice != nullptr;
 }
 
-bool CSound2D::IsReady() const { return IsLoaded() && m_device->IsInitialised(); }
+bool CSound2D::IsReady() const {
+    return IsLoaded() && m_device->IsInitialised();
+}
 
 void CSound2D::Play(bool loop) {
     if (IsLoaded()) {
@@ -67,7 +69,9 @@ void CSound2D::Pause() {
     }
 }
 
-bool CSound2D::IsPlaying() const { return IsLoaded() && m_voice->IsPlaying(); }
+bool CSound2D::IsPlaying() const {
+    return IsLoaded() && m_voice->IsPlaying();
+}
 
 void CSound2D::SetVolume(uint8_t percent) {
     if (m_voice) {

@@ -74,8 +74,14 @@ int FindFreeVoice() {
     return free == g_voices.end() ? -1 : static_cast<int>(free - g_voices.begin());
 }
 
-uint8_t EffectVolume() { return g_effectVolume; }
+uint8_t EffectVolume() {
+    return g_effectVolume;
+}
 
-void SetEffectVolume(int percent) { g_effectVolume = static_cast<uint8_t>(std::clamp(percent, 0, 100)); }
+void SetEffectVolume(int percent) {
+    g_effectVolume = static_cast<uint8_t>(std::clamp(percent, 0, 100));
+}
 
-void ForgetVoices() { g_voices.fill(nullptr); }
+void ForgetVoices() {
+    g_voices.fill(nullptr);
+}

@@ -27,4 +27,6 @@ bool CSoundManager::Init(void* window, CSoundListener** listener, int channels,
                          cooperativeLevel);
 }
 
-CSoundManager* GetSoundManager() { return g_soundManager; }
+CSoundManager* GetSoundManager() {
+    return g_soundManager;
+}

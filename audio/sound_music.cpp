@@ -35,7 +35,9 @@ CSoundMusic::~CSoundMusic() {
     m_stream.reset();
 }
 
-void CSoundMusic::SetMonitorWait(std::function<void()> wait) { MonitorWait() = std::move(wait); }
+void CSoundMusic::SetMonitorWait(std::function<void()> wait) {
+    MonitorWait() = std::move(wait);
+}
 
 bool CSoundMusic::Load(const char* name, const char* extension, CSoundObject* /*shared*/) {
     if (!m_device || !m_device->IsInitialised()) {
@@ -137,7 +139,9 @@ int CSoundMusic::GetStreamVolume() const {
     return m_device->VolumeToPercent(m_stream->GetVolume());
 }
 
-bool CSoundMusic::IsReady() const { return IsLoaded() && m_device->IsInitialised(); }
+bool CSoundMusic::IsReady() const {
+    return IsLoaded() && m_device->IsInitialised();
+}
 
 void CSoundMusic::Play(bool loop) {
     if (!IsLoaded()) {

@@ -43,7 +43,6 @@ struct EffectSound {
 };
 std::vector<int16_t> SynthesizeEffect(const EffectSound& sound, uint32_t samplesPerSecond);
 
-
 // The seed images of the wave parser's fuzz target, by file name: valid files of each sample
 // layout and the malformed shapes the parser must refuse or cut.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> WavSeedImages();

@@ -81,7 +81,7 @@ TEST_F(SoundEffectsTest, EffectsPlayAtTheClampedEffectVolume) {
         int set;
         uint8_t volume;
         int32_t level;
-    } cases[] = {{0, 0, -10000}, {50, 50, -2000}, {100, 100, 0},
+    } cases[] = {{0, 0, -10000},  {50, 50, -2000}, {100, 100, 0},
                  {-5, 0, -10000}, {101, 100, 0},   {300, 100, 0}};
     for (const auto& c : cases) {
         SetEffectVolume(c.set);

@@ -96,7 +96,8 @@ TEST_F(SoundLibraryTest, DeletingTheLibraryDeletesEverySound) {
 TEST_F(SoundLibraryTest, WithoutADeviceNothingLoadsAndNothingIsOpened) {
     manager->GetDevice().Release();
     CapturedMessages::Clear();
-    for (const int32_t kind : {CSoundObject::kSound2D, CSoundObject::kSound3D, CSoundObject::kMusic}) {
+    for (const int32_t kind :
+         {CSoundObject::kSound2D, CSoundObject::kSound3D, CSoundObject::kMusic}) {
         EXPECT_EQ(Library().CreateSound("a", kind), nullptr) << kind;
     }
     EXPECT_TRUE(CapturedMessages::Texts().empty());
@@ -110,7 +111,7 @@ TEST_F(SoundLibraryTest, EffectVolumeIsASignedClampedPercent) {
         uint8_t percent;
         int32_t level;
         uint8_t back;
-    } cases[] = {{0, -10000, 0}, {1, -3960, 1}, {50, -2000, 50}, {100, 0, 100},
+    } cases[] = {{0, -10000, 0}, {1, -3960, 1}, {50, -2000, 50},  {100, 0, 100},
                  {101, 0, 100},  {127, 0, 100}, {128, -10000, 0}, {255, -10000, 0}};
     for (const auto& c : cases) {
         sound->SetVolume(c.percent);

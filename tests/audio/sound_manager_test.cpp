@@ -38,13 +38,15 @@ TEST(SoundManager, InitOpensTheDefaultDevice) {
     }
     CSoundManager manager;
     CSoundListener* listener = nullptr;
-    EXPECT_TRUE(manager.Init(nullptr, &listener, kChannels, kRate, kBits, kPriorityCooperativeLevel));
+    EXPECT_TRUE(
+        manager.Init(nullptr, &listener, kChannels, kRate, kBits, kPriorityCooperativeLevel));
     EXPECT_EQ(listener, &manager.GetListener());
     EXPECT_EQ(listener->GetListener(), manager.GetDevice().GetOutput());
     EXPECT_STREQ(listener->GetName().GetName(), "");
     EXPECT_TRUE(manager.GetDevice().IsInitialised());
     // Init again replaces the device.
-    EXPECT_TRUE(manager.Init(nullptr, &listener, kChannels, kRate, kBits, kPriorityCooperativeLevel));
+    EXPECT_TRUE(
+        manager.Init(nullptr, &listener, kChannels, kRate, kBits, kPriorityCooperativeLevel));
 }
 
 // Run by its own test entry with no OpenAL output at all, as on a machine without a sound card.
@@ -58,10 +60,12 @@ TEST(SoundWithoutDevice, TheGameRunsSilently) {
     tree.Mount();
     CSoundManager manager;
     CSoundListener* listener = nullptr;
-    EXPECT_FALSE(manager.Init(nullptr, &listener, kChannels, kRate, kBits, kPriorityCooperativeLevel));
+    EXPECT_FALSE(
+        manager.Init(nullptr, &listener, kChannels, kRate, kBits, kPriorityCooperativeLevel));
     EXPECT_EQ(listener, &manager.GetListener());
     EXPECT_FALSE(manager.GetDevice().IsInitialised());
-    for (const int32_t kind : {CSoundObject::kSound2D, CSoundObject::kSound3D, CSoundObject::kMusic}) {
+    for (const int32_t kind :
+         {CSoundObject::kSound2D, CSoundObject::kSound3D, CSoundObject::kMusic}) {
         EXPECT_EQ(manager.GetLibrary().CreateSound("me01", kind), nullptr) << kind;
     }
     CapturedMessages::Clear();

@@ -13,9 +13,9 @@
 #include "audio/sound_music.h"
 #include "data/generators/mp3_writer.h"
 #include "data/generators/wav_writer.h"
+#include "platform/clock.h"
 #include "tests/foundation/ldr_test_fixture.h"
 #include "tests/support/captured_messages.h"
-#include "platform/clock.h"
 #include "tests/support/recording_sound_output.h"
 
 // A short mono effect as a wave image.
