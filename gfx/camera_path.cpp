@@ -4,14 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-
 #include "foundation/gfx_file.h"
 #include "gfx/matrix_math.h"
+#include "platform/private_temp_dir.h"
 
 namespace {
 
@@ -59,29 +54,6 @@ float GetFloat(const uint8_t* p) {
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
-}
-
-// Writes a fresh file beside path and renames it over path, so the old file survives any failure.
-bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
-        return false;
-    }
-    fchmod(descriptor, 0644);
-    FILE* file = fdopen(descriptor, "wb");
-    if (!file) {
-        close(descriptor);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -145,7 +117,7 @@ std::vector<uint8_t> CGfxCameraPath::Serialize() const {
 bool CGfxCameraPath::Save(const CGfxString& name) const {
     const std::vector<uint8_t> bytes = Serialize();
     const std::string path = std::string(name.GetText()) + ".campath";
-    return ReplaceFile(path, bytes);
+    return platform::ReplaceFile(path, bytes.data(), bytes.size());
 }
 
 bool CGfxCameraPath::Load(const CGfxString& name) {
