@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/gfx_string.h"
+#include "gfx/registered_object.h"
+
+class CGfxBitmapInfo;
+class CGfxTexture;
+
+// The cache of the engine's named resources: whoever needs one asks by name and gets the one
+// already made, or a new one made, loaded and kept. Names compare exactly (callers lower texture
+// names, "bitmap" blocks lower theirs). The manager holds one reference on each texture it made;
+// a lookup that finds one adds none. Bitmap infos are owned outright.
+class CGfxResourceManager : public CGfxRegisteredObject {
+public:
+    // How long a texture that only the manager holds may go unused before DropUnusedTextures
+    // frees it, in engine milliseconds.
+    static constexpr uint32_t kUnusedTextureAge = 5000;
+
+    CGfxResourceManager();
+    ~CGfxResourceManager() override;
+
+    static CGfxResourceManager* Get();
+    // 1 when the last lookup found an existing object, 0 otherwise.
+    static uint8_t WasFound();
+
+    CGfxTexture* CreateTexture(const CGfxString& name);
+    // Keeps the first info of a name; a later one of the same name is deleted.
+    void AddBitmapInfo(CGfxBitmapInfo* info);
+    CGfxBitmapInfo* FindBitmapInfo(const CGfxString& name);
+    void DropUnusedTextures();
+
+    const std::vector<CGfxTexture*>& GetTextures() const;
+    const std::vector<CGfxBitmapInfo*>& GetBitmapInfos() const;
+};

@@ -1,0 +1,59 @@
+#include "gfx/surface.h"
+
+#include "foundation/gfx_script.h"
+#include "foundation/token_stream.h"
+#include "gfx/material_reader.h"
+
+namespace {
+
+bool IsSubsurface(const CGfxToken& token) {
+    return token.GetType() == CGfxToken::kText && token.GetString() == "subsurface";
+}
+
+}  // namespace
+
+void CGfxSurface::ReadScript(CGfxScript& script) {
+    if (CGfxTokenStream* stream = script.GetStream()) {
+        ReadBlock(*stream);
+    }
+}
+
+void CGfxSurface::ReadBlock(CGfxTokenStream& stream) {
+    CGfxToken token;
+    stream.Next(token);  // the block begin, not checked
+    stream.Next(token);
+    if (!IsSubsurface(token)) {
+        AddMaterial(ParseMaterial(stream, token));
+        return;
+    }
+    // Each sub-surface reads up to the end of its own braces; the token after it either starts
+    // the next sub-surface or is the surface block's end.
+    while (IsSubsurface(token)) {
+        AddMaterial(ParseMaterial(stream, token));
+        stream.Next(token);
+    }
+}
+
+CGfxMaterial* CGfxSurface::ParseMaterial(CGfxTokenStream& stream, CGfxToken& token) {
+    return ParseMaterialStatements(stream, token, MaterialStatements::Surface);
+}
+
+void CGfxSurface::AddMaterial(CGfxMaterial* material) {
+    if (material != nullptr) {
+        m_materials.emplace_back(material);
+    }
+}
+
+CGfxMaterial* CGfxSurface::GetMaterialAt(uint32_t index) const {
+    return index < m_materials.size() ? m_materials[index].get() : nullptr;
+}
+
+void CGfxSurface::ApplyMaterial(uint32_t index) {
+    if (CGfxMaterial* material = GetMaterialAt(index)) {
+        material->Apply();
+    }
+}
+
+void CGfxSurface::Render() {
+    ApplyMaterial(0);
+}

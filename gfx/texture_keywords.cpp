@@ -1,0 +1,22 @@
+#include "gfx/texture_keywords.h"
+
+#include "foundation/gfx_script.h"
+#include "foundation/script_keywords.h"
+#include "gfx/bitmap_info.h"
+#include "gfx/font.h"
+#include "gfx/resource_manager.h"
+
+void RegisterTextureKeywords() {
+    RegisterScriptKeyword("bitmap", [](CGfxScript&, CGfxTokenStream& stream) {
+        CGfxBitmapInfo* info = ReadBitmap(stream);
+        CGfxResourceManager* manager = CGfxResourceManager::Get();
+        if (manager == nullptr) {
+            delete info;
+            return;
+        }
+        manager->AddBitmapInfo(info);
+    });
+    RegisterScriptKeyword("font", [](CGfxScript& script, CGfxTokenStream& stream) {
+        script.SetLastFont(ReadFont(stream));
+    });
+}

@@ -1,0 +1,80 @@
+// The script processor's "bitmap" and "font" built-ins, and the generated demo font script.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "data/generators/font_generator.h"
+#include "foundation/gfx_script.h"
+#include "gfx/bitmap_info.h"
+#include "gfx/font.h"
+#include "gfx/material.h"
+#include "gfx/texture.h"
+#include "tests/gfx/texture_test_support.h"
+
+namespace {
+
+class TextureKeywords : public TextureEngineTest {
+protected:
+    void AddScript(const std::string& name, const std::string& text) {
+        AddFile(name + ".scriptt", std::vector<uint8_t>(text.begin(), text.end()));
+    }
+};
+
+TEST_F(TextureKeywords, BitmapBlocksReachTheResourceManager) {
+    AddScript("kw_bitmaps",
+              "bitmap { name \"Rock\" map \"rock.tga\" size 64 32 }\n"
+              "bitmap { name \"rock\" map \"other.tga\" }\n"
+              "bitmap name \"lost\"\n"
+              "bitmap { name \"grass\" map \"grass.tga\" }\n");
+    CGfxScript script;
+    script.ProcessScript("kw_bitmaps");
+    CGfxBitmapInfo* rock = Manager().FindBitmapInfo("rock");
+    ASSERT_NE(rock, nullptr);
+    EXPECT_STREQ(rock->GetImageFile().GetText(), "rock.tga");
+    EXPECT_NE(Manager().FindBitmapInfo("grass"), nullptr);
+    EXPECT_EQ(Manager().FindBitmapInfo("lost"), nullptr);
+    EXPECT_EQ(script.GetFont(), nullptr);
+}
+
+TEST_F(TextureKeywords, FontBlockBecomesTheScriptsLastFont) {
+    AddScript("kw_font",
+              "font { height 12 texturesize 128 surface { texture \"F\" } rect 65 1 2 3 4 5 }\n");
+    CGfxScript script;
+    script.ProcessScript("kw_font");
+    std::unique_ptr<CGfxFont> font(script.GetFont());
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->GetHeight(), 12u);
+    EXPECT_EQ(font->GetCharWidth(65), 5u);
+    EXPECT_STREQ(font->GetMaterial()->GetTextureStages().GetTexture(0)->GetName().GetText(), "f");
+}
+
+TEST_F(TextureKeywords, GeneratedDemoFontLoads) {
+    const auto rendered =
+        datagen::RenderFont(datagen::kDemoFontFile, datagen::kDemoFontPixels,
+                            datagen::kDemoFontTextureSize, datagen::DemoFontCodes());
+    ASSERT_TRUE(rendered);
+    AddScript("kw_unreal_font", datagen::FontScript(*rendered, "unreal_font"));
+    CGfxScript script;
+    script.ProcessScript("kw_unreal_font");
+    std::unique_ptr<CGfxFont> font(script.GetFont());
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->GetHeight(), uint32_t(rendered->height));
+    uint32_t tw = 0, th = 0;
+    font->GetTextureSize(tw, th);
+    EXPECT_EQ(tw, datagen::kDemoFontTextureSize);
+    for (const auto& glyph : rendered->glyphs) {
+        float l, t, r, b;
+        font->GetGlyphRect(glyph.code, l, t, r, b);
+        ASSERT_EQ(l, float(glyph.left)) << glyph.code;
+        ASSERT_EQ(b, float(glyph.bottom)) << glyph.code;
+        ASSERT_EQ(font->GetCharWidth(glyph.code), uint32_t(glyph.advance)) << glyph.code;
+    }
+    ASSERT_NE(Manager().FindBitmapInfo("unreal_font"), nullptr);
+    CGfxTexture* texture = font->GetMaterial()->GetTextureStages().GetTexture(0);
+    EXPECT_STREQ(texture->GetName().GetText(), "unreal_font");
+    EXPECT_EQ(CapturedMessages::Texts(),
+              std::vector<std::string>{"Texture unreal_font needs conversion."});
+}
+
+}  // namespace
