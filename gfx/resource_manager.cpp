@@ -1,7 +1,12 @@
 #include "gfx/resource_manager.h"
 
+#include <set>
+#include <string>
+
 #include "foundation/engine_time.h"
+#include "foundation/gfx_script.h"
 #include "foundation/log.h"
+#include "gfx/animation_data.h"
 #include "gfx/bitmap_info.h"
 #include "gfx/texture.h"
 
@@ -19,6 +24,18 @@ std::vector<CGfxTexture*>& Textures() {
 std::vector<CGfxBitmapInfo*>& BitmapInfos() {
     static std::vector<CGfxBitmapInfo*> infos;
     return infos;
+}
+
+std::vector<CGfxAnimationData*>& Animations() {
+    static std::vector<CGfxAnimationData*> animations;
+    return animations;
+}
+
+// Names whose script is running to build their set: a script that asks for its own set gets
+// nothing instead of running itself again.
+std::set<std::string>& AnimationsInProgress() {
+    static std::set<std::string> names;
+    return names;
 }
 
 }  // namespace
@@ -41,6 +58,12 @@ CGfxResourceManager::~CGfxResourceManager() {
         delete info;
     }
     infos.clear();
+    auto& animations = Animations();
+    LogPrint("Dropping animation data (%d).\n", int(animations.size()));
+    for (CGfxAnimationData* animation : std::vector<CGfxAnimationData*>(animations)) {
+        animation->Release();
+    }
+    animations.clear();
     if (g_manager == this) {
         g_manager = nullptr;
     }
@@ -114,10 +137,44 @@ void CGfxResourceManager::DropUnusedTextures() {
     }
 }
 
+CGfxAnimationData* CGfxResourceManager::CreateAnimation(const CGfxString& name) {
+    g_found = 0;
+    auto& animations = Animations();
+    for (CGfxAnimationData* animation : animations) {
+        if (name == animation->GetName().GetName()) {
+            g_found = 1;
+            return animation;
+        }
+    }
+    const std::string key = name.GetText();
+    if (!AnimationsInProgress().insert(key).second) {
+        return nullptr;
+    }
+    CGfxAnimationData* animation = nullptr;
+    {
+        CGfxScript script;
+        script.ProcessScript(name.GetText());
+        animation = script.GetAnimationData();
+    }
+    AnimationsInProgress().erase(key);
+    if (animation == nullptr) {
+        return nullptr;
+    }
+    animation->GetName().SetName(name.GetText());
+    animations.insert(animations.begin(), animation);
+    animation->AddRef();
+    LogPrint("Creating animation \"%s\".\n", name.GetText());
+    return animation;
+}
+
 const std::vector<CGfxTexture*>& CGfxResourceManager::GetTextures() const {
     return Textures();
 }
 
 const std::vector<CGfxBitmapInfo*>& CGfxResourceManager::GetBitmapInfos() const {
     return BitmapInfos();
+}
+
+const std::vector<CGfxAnimationData*>& CGfxResourceManager::GetAnimations() const {
+    return Animations();
 }

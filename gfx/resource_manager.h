@@ -6,6 +6,7 @@
 #include "foundation/gfx_string.h"
 #include "gfx/registered_object.h"
 
+class CGfxAnimationData;
 class CGfxBitmapInfo;
 class CGfxTexture;
 
@@ -31,7 +32,11 @@ public:
     void AddBitmapInfo(CGfxBitmapInfo* info);
     CGfxBitmapInfo* FindBitmapInfo(const CGfxString& name);
     void DropUnusedTextures();
+    // The animation set of that name, built by running the script of that name when missing;
+    // null when the script builds none, or when the script asks for the set it is building.
+    CGfxAnimationData* CreateAnimation(const CGfxString& name);
 
     const std::vector<CGfxTexture*>& GetTextures() const;
     const std::vector<CGfxBitmapInfo*>& GetBitmapInfos() const;
+    const std::vector<CGfxAnimationData*>& GetAnimations() const;
 };

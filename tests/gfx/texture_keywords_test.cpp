@@ -6,7 +6,10 @@
 
 #include "data/generators/font_generator.h"
 #include "foundation/gfx_script.h"
+#include "foundation/script_keywords.h"
+#include "gfx/animation_data.h"
 #include "gfx/bitmap_info.h"
+#include "gfx/effect_keywords.h"
 #include "gfx/font.h"
 #include "gfx/material.h"
 #include "gfx/texture.h"
@@ -75,6 +78,49 @@ TEST_F(TextureKeywords, GeneratedDemoFontLoads) {
     EXPECT_STREQ(texture->GetName().GetText(), "unreal_font");
     EXPECT_EQ(CapturedMessages::Texts(),
               std::vector<std::string>{"Texture unreal_font needs conversion."});
+}
+
+}  // namespace
+
+namespace {
+
+class AnimationResources : public TextureKeywords {
+protected:
+    void SetUp() override {
+        TextureKeywords::SetUp();
+        RegisterEffectKeywords();
+    }
+};
+
+TEST_F(AnimationResources, ScriptBuildsTheSetOnceUnderTheRequestedName) {
+    AddScript("anim_walk", "animationdata { name \"other\" action 0 1 2 100 }\n");
+    CGfxAnimationData* walk = Manager().CreateAnimation("anim_walk");
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(CGfxResourceManager::WasFound(), 0);
+    EXPECT_STREQ(walk->GetName().GetName(), "anim_walk");
+    EXPECT_EQ(walk->GetRefCount(), 1);
+    EXPECT_EQ(Manager().CreateAnimation("anim_walk"), walk);
+    EXPECT_EQ(CGfxResourceManager::WasFound(), 1);
+}
+
+TEST_F(AnimationResources, ScriptWithoutSetKeepsNothing) {
+    AddScript("anim_none", "bitmap { name \"x\" }\n");
+    EXPECT_EQ(Manager().CreateAnimation("anim_none"), nullptr);
+    EXPECT_TRUE(Manager().GetAnimations().empty());
+}
+
+TEST_F(AnimationResources, ScriptAskingForItsOwnSetGetsNothing) {
+    AddScript("anim_self", "weather \"x\" animationdata { action 0 1 1 10 }\n");
+    CGfxAnimationData* inner = reinterpret_cast<CGfxAnimationData*>(1);
+    RegisterScriptKeyword("weather", [&](CGfxScript&, CGfxTokenStream& stream) {
+        ReadScriptName(stream);
+        inner = Manager().CreateAnimation("anim_self");
+    });
+    CGfxAnimationData* outer = Manager().CreateAnimation("anim_self");
+    UnregisterScriptKeyword("weather");
+    EXPECT_EQ(inner, nullptr);
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(Manager().GetAnimations().size(), 1u);
 }
 
 }  // namespace
