@@ -1,7 +1,12 @@
 #include "gfx/engine.h"
 
+#include "gfx/2d_element.h"
 #include "gfx/display.h"
+#include "gfx/effect_keywords.h"
+#include "gfx/resource_manager.h"
 #include "gfx/screen_metrics.h"
+#include "gfx/texture.h"
+#include "gfx/texture_keywords.h"
 
 namespace {
 
@@ -12,6 +17,12 @@ CGfxEngine* g_engine = nullptr;
 CGfxEngine::CGfxEngine() {
     g_engine = this;
     Register();
+    m_resourceManager = std::make_unique<CGfxResourceManager>();
+    m_resourceManager->Register();
+    RegisterTextureKeywords();
+    RegisterEffectKeywords();
+    CGfxDisplay::SetHook(CGfxDisplay::Hook::LooseTextures, LooseAllTextures);
+    CGfxDisplay::SetHook(CGfxDisplay::Hook::Release2DElements, CGfx2DElement::ReleaseAll);
     m_display = std::make_unique<CGfxDisplay>();
     m_display->Register();
     m_display->BuildTargetRecords();
@@ -21,6 +32,7 @@ CGfxEngine::CGfxEngine() {
 
 CGfxEngine::~CGfxEngine() {
     m_display->Close();
+    m_resourceManager.reset();
     m_screenMetrics.reset();
     m_display.reset();
     g_engine = nullptr;

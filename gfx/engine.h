@@ -10,6 +10,7 @@ class Window;
 }
 
 class CGfxDisplay;
+class CGfxResourceManager;
 class CGfxScreenMetrics;
 
 // The one engine object: owns the display and the engine's shared parts, keeps the main window,
@@ -23,6 +24,7 @@ public:
 
     CGfxDisplay* GetDisplay() const { return m_display.get(); }
     CGfxScreenMetrics* GetScreenMetrics() const { return m_screenMetrics.get(); }
+    CGfxResourceManager* GetResourceManager() const { return m_resourceManager.get(); }
     platform::Window* GetWindow() const { return m_window; }
     void SetWindow(platform::Window* window) { m_window = window; }
     // [0] bump mapping, [1] dot-product blending, [2] vertex shaders, [3] hardware T&L.
@@ -45,6 +47,7 @@ public:
     bool switchClear = true;
 
 private:
+    std::unique_ptr<CGfxResourceManager> m_resourceManager;
     std::unique_ptr<CGfxDisplay> m_display;
     std::unique_ptr<CGfxScreenMetrics> m_screenMetrics;
     platform::Window* m_window = nullptr;
