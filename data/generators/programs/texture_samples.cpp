@@ -1,8 +1,6 @@
 // Writes the demo data's textures: the font "unreal_font" with its script, and one picture for
 // every bitmap info of the data tree's scripts, named as the texture loader looks it up (image
 // base + alpha-map base + ".dds"). Most are DDS; a few hold the other formats the loader reads.
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +13,7 @@
 #include "data/generators/image_writers.h"
 #include "data/generators/ldr_packer.h"
 #include "foundation/script_text.h"
+#include "platform/file_find.h"
 
 namespace {
 
@@ -84,17 +83,17 @@ void ReadBitmapInfos(const std::string& path, std::vector<BitmapInfo>& infos) {
 
 std::vector<BitmapInfo> BitmapInfosOf(const std::string& directory) {
     std::vector<BitmapInfo> infos;
-    DIR* dir = opendir(directory.c_str());
-    if (dir == nullptr) {
+    CFileFind find;
+    if (!find.FindFile(directory)) {
         return infos;
     }
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() > 8 && name.compare(name.size() - 8, 8, ".scriptt") == 0) {
+    while (find.FindNextFile()) {
+        const std::string name = find.GetFileName();
+        if (find.IsRegularFile() && name.size() > 8 &&
+            name.compare(name.size() - 8, 8, ".scriptt") == 0) {
             ReadBitmapInfos(directory + "/" + name, infos);
         }
     }
-    closedir(dir);
     return infos;
 }
 
