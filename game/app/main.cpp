@@ -1,10 +1,11 @@
-#include <cstdio>
+#include "game/app/game_app.h"
 
-#include "foundation/log.h"
+namespace {
+
+CGameApp theApp;
+
+}  // namespace
 
 int main() {
-    SetLogFileName("KestrelLog.txt");
-    LogPrint("Kestrel game engine\n");
-    std::puts("Farrowdale on the Kestrel engine: the game window is not built yet.");
-    return 0;
+    return theApp.Run();
 }

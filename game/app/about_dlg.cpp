@@ -1,0 +1,8 @@
+#include "game/app/about_dlg.h"
+
+#include "platform/message_box.h"
+
+int CAboutDlg::DoModal() {
+    AfxMessageBox("FarrowDale\nKestrel game engine");
+    return 1;
+}

@@ -1,0 +1,238 @@
+#include "game/app/game_app.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "foundation/gfx_script.h"
+#include "foundation/log.h"
+#include "game/app/game_dlg.h"
+#include "game/app/setup_dlg.h"
+#include "gfx/display.h"
+#include "gfx/engine.h"
+#include "gfx/gui/gui_widget.h"
+#include "gfx/gui/screen.h"
+#include "platform/clock.h"
+#include "platform/message_box.h"
+#include "platform/message_loop.h"
+#include "platform/system_memory.h"
+
+namespace {
+
+CGameApp* g_app = nullptr;
+bool g_developerFlag = false;
+
+// In the game's code page: "ü" is 0xFC.
+constexpr const char* kMinimumRequirements =
+    "Ihr Computer erf\xFCllt leider nicht die Mindestvoraussetzungen zum Start des Programms";
+constexpr const char* kBanner =
+    "\n\n\n\n-------------------\nKestrel game engine\n-------------------\n";
+constexpr uint32_t kStartWidth = 800;
+constexpr uint32_t kStartHeight = 600;
+constexpr uint32_t kFullScreen = 0;
+constexpr uint32_t kNoDeviceSleepMs = 5;
+constexpr int kMaxJoystickAcquires = 8;
+constexpr uint32_t kMouseCodes[3] = {kCodeMouseLeft, kCodeMouseRight, kCodeMouseMiddle};
+
+CGameApp::Environment MachineEnvironment() {
+    CGameApp::Environment environment;
+    environment.createInput =
+        [](platform::Window* window) -> std::unique_ptr<platform::InputSource> {
+        return window ? platform::CreateInputSource(*window) : nullptr;
+    };
+    environment.physicalMemory = platform::GetTotalPhysicalMemory;
+    environment.addressSpace = platform::GetAvailableAddressSpace;
+    return environment;
+}
+
+uint32_t ButtonsValue(const uint8_t* buttons) {
+    return uint32_t{buttons[0]} | uint32_t{buttons[1]} << 8 | uint32_t{buttons[2]} << 16 |
+           uint32_t{buttons[3]} << 24;
+}
+
+}  // namespace
+
+CGameApp::CGameApp() : CGameApp(MachineEnvironment()) {}
+
+CGameApp::CGameApp(Environment environment) : m_environment(std::move(environment)) {
+    g_app = this;
+}
+
+CGameApp::~CGameApp() {
+    if (g_app == this) {
+        g_app = nullptr;
+    }
+}
+
+CGameApp* CGameApp::Get() {
+    return g_app;
+}
+
+bool IsDeveloperMode() {
+    return g_developerFlag;
+}
+
+void ResetInputState() {
+    if (g_app) {
+        g_app->RequestInputReset();
+    }
+}
+
+void CGameApp::SetTopObject(std::unique_ptr<CScreen> top) {
+    m_topObject = std::move(top);
+}
+
+bool CGameApp::InitInstance() {
+    g_developerFlag = false;
+    m_mainWindow = std::make_unique<CGameDlg>();
+    const CSetupDlg setup;
+    if (!StartInput()) {
+        AfxMessageBox("Mouse?");
+        return false;
+    }
+    if (!MemoryIsEnough()) {
+        AfxMessageBox(kMinimumRequirements);
+        return false;
+    }
+    SetLogFileName("KestrelLog.txt");
+    LogPrint("%s", kBanner);
+    if (!StartEngine()) {
+        AfxMessageBox(kMinimumRequirements);
+        return false;
+    }
+    RunStartupScripts();
+    m_quality = setup.GetQuality();
+    return true;
+}
+
+bool CGameApp::StartInput() {
+    m_input = m_environment.createInput(m_mainWindow->GetWindow());
+    if (!m_input) {
+        return false;
+    }
+    m_input->AcquireMouse();
+    return true;
+}
+
+bool CGameApp::MemoryIsEnough() const {
+    return m_environment.physicalMemory() >= kMinimumMemory &&
+           m_environment.addressSpace() >= kMinimumMemory;
+}
+
+bool CGameApp::StartEngine() {
+    m_engine = std::make_unique<CGfxEngine>();
+    m_engine->SetWindow(m_mainWindow->GetWindow());
+    CGfxDisplay* display = m_engine->GetDisplay();
+    display->SetUseStaticBuffers(false);
+    return display->CreateDevice(kFullScreen, kStartWidth, kStartHeight);
+}
+
+void CGameApp::RunStartupScripts() {
+    CGfxScript script;
+    script.ProcessScript("fx");
+    script.ProcessScript("gui");
+    script.ProcessScript("unreal_font");
+    CGuiWidget::SetDefaultFont(script.GetFont());
+}
+
+void CGameApp::SendKey(uint32_t code) {
+    if (m_topObject) {
+        m_topObject->OnKeyDown(code, 0);
+    }
+}
+
+uint32_t CGameApp::PollMouse(uint32_t width, uint32_t height) {
+    platform::MouseState state;
+    m_input->ReadMouse(state);
+    m_cursorX += static_cast<float>(state.x) / static_cast<float>(width);
+    m_cursorY += static_cast<float>(state.y) / static_cast<float>(height);
+    m_wheel = static_cast<float>(state.z);
+    if (m_wheel > 0) {
+        SendKey(kCodeWheelUp);
+    } else if (m_wheel < 0) {
+        SendKey(kCodeWheelDown);
+    }
+    for (size_t i = 0; i < state.buttons.size(); ++i) {
+        if (state.buttons[i] != m_previousMouseButtons[i] && state.buttons[i] != 0 && i < 3) {
+            SendKey(kMouseCodes[i]);
+        }
+        m_previousMouseButtons[i] = state.buttons[i];
+    }
+    return ButtonsValue(state.buttons.data());
+}
+
+uint32_t CGameApp::PollJoystick() {
+    if (!m_input->HasJoystick() || !m_input->PollJoystick()) {
+        // A lost controller is asked back a bounded number of times; the cursor waits centred.
+        platform::AcquireResult result = m_input->AcquireJoystick();
+        for (int i = 1; i < kMaxJoystickAcquires && result == platform::AcquireResult::InputLost;
+             ++i) {
+            result = m_input->AcquireJoystick();
+        }
+        m_cursorX = 0.5f;
+        m_cursorY = 0.5f;
+        m_wheel = 0;
+        return 0;
+    }
+    platform::JoystickState state;
+    m_input->ReadJoystick(state);
+    m_cursorX = static_cast<float>(state.x + 1000) * 0.0005f;
+    m_cursorY = static_cast<float>(state.y + 1000) * 0.0005f;
+    m_wheel = 0;
+    for (uint32_t i = 0; i < state.buttons.size(); ++i) {
+        if (state.buttons[i] != m_previousJoystickButtons[i] && state.buttons[i] != 0) {
+            SendKey(JoystickButtonCode(i));
+        }
+        m_previousJoystickButtons[i] = state.buttons[i];
+    }
+    return ButtonsValue(state.buttons.data());
+}
+
+bool CGameApp::OnIdle(long) {
+    CGfxDisplay* display = m_engine ? m_engine->GetDisplay() : nullptr;
+    if (!display || !display->IsReady() || !m_input) {
+        // No device (a full-screen game in the background): wait a little instead of spinning.
+        Sleep(kNoDeviceSleepMs);
+        return true;
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    display->GetSize(width, height);
+    const uint32_t buttons =
+        m_inputDevice == kInputJoystick ? PollJoystick() : PollMouse(width, height);
+    if (m_inputResetRequest) {
+        m_previousMouseButtons.fill(0);
+        m_previousJoystickButtons.fill(0);
+        m_cursorX = 0.5f;
+        m_cursorY = 0.5f;
+        m_wheel = 0;
+        m_inputResetRequest = false;
+    } else {
+        m_cursorX = std::clamp(m_cursorX, 0.1f, 0.9f);
+        m_cursorY = std::clamp(m_cursorY, 0.12f, 0.88f);
+    }
+    if (m_topObject) {
+        m_topObject->OnCursor(m_cursorX, m_cursorY, m_wheel, buttons);
+        m_topObject->OnFrame();
+    }
+    m_engine->RenderFrame();
+    return true;
+}
+
+int CGameApp::ExitInstance() {
+    m_topObject.reset();
+    CGuiWidget::SetDefaultFont(nullptr);
+    m_engine.reset();
+    m_mainWindow.reset();
+    m_input.reset();
+    return 0;
+}
+
+int CGameApp::Run() {
+    if (!InitInstance()) {
+        return ExitInstance();
+    }
+    const int code = platform::RunMessageLoop(*m_mainWindow->GetWindow(), *m_mainWindow,
+                                              [this] { return OnIdle(0); });
+    ExitInstance();
+    return code;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/input_source.h"
+
+class CGameDlg;
+class CGfxEngine;
+class CScreen;
+
+// Input codes of the mouse, the wheel and the controller, in the code space of the keys.
+constexpr uint32_t kCodeMouseLeft = 0x1FFFFFF;
+constexpr uint32_t kCodeMouseRight = 0x2FFFFFF;
+constexpr uint32_t kCodeMouseMiddle = 0x3FFFFFF;
+constexpr uint32_t kCodeWheelUp = 0x4FFFFFF;
+constexpr uint32_t kCodeWheelDown = 0x5FFFFFF;
+constexpr uint32_t kCodeJoystickButton0 = 0x6FFFFFF;
+
+// The code of controller button i (0..127); computed in 32 bits, button 127 is 0x85FFFFFF.
+constexpr uint32_t JoystickButtonCode(uint32_t button) {
+    return kCodeJoystickButton0 + button * 0x1000000u;
+}
+
+// The application: starts the program in order, runs one frame per idle pass with the mouse or
+// controller turned into input codes for the top object, and shuts down in order.
+class CGameApp {
+public:
+    // What start-up takes from the machine; tests replace it.
+    struct Environment {
+        std::function<std::unique_ptr<platform::InputSource>(platform::Window*)> createInput;
+        std::function<uint64_t()> physicalMemory;
+        std::function<uint64_t()> addressSpace;
+    };
+
+    static constexpr uint64_t kMinimumMemory = 0x4000000;
+    static constexpr uint8_t kInputMouse = 0;
+    static constexpr uint8_t kInputJoystick = 1;
+
+    CGameApp();
+    explicit CGameApp(Environment environment);
+    ~CGameApp();
+    CGameApp(const CGameApp&) = delete;
+    CGameApp& operator=(const CGameApp&) = delete;
+
+    // The one application object, null before it exists.
+    static CGameApp* Get();
+
+    // Start-up: true when the message loop is to run.
+    bool InitInstance();
+    // One frame; always asks for more idle time.
+    bool OnIdle(long count);
+    // Shutdown of whatever start-up created.
+    int ExitInstance();
+    // Start-up, the message loop while it runs, shutdown; the program's exit code.
+    int Run();
+
+    CScreen* GetTopObject() const { return m_topObject.get(); }
+    // The object that receives all input and the frame call.
+    void SetTopObject(std::unique_ptr<CScreen> top);
+    CGameDlg* GetMainWindow() const { return m_mainWindow.get(); }
+    platform::InputSource* GetInput() const { return m_input.get(); }
+    uint8_t GetInputDevice() const { return m_inputDevice; }
+    void SetInputDevice(uint8_t device) { m_inputDevice = device; }
+    void RequestInputReset() { m_inputResetRequest = true; }
+    void GetCursor(float& x, float& y) const {
+        x = m_cursorX;
+        y = m_cursorY;
+    }
+
+private:
+    bool StartInput();
+    bool MemoryIsEnough() const;
+    bool StartEngine();
+    void RunStartupScripts();
+    // Steps of one pass; each returns the buttons value for the cursor call.
+    uint32_t PollMouse(uint32_t width, uint32_t height);
+    uint32_t PollJoystick();
+    void SendKey(uint32_t code);
+
+    Environment m_environment;
+    std::unique_ptr<CGameDlg> m_mainWindow;
+    std::unique_ptr<platform::InputSource> m_input;
+    std::unique_ptr<CGfxEngine> m_engine;
+    std::unique_ptr<CScreen> m_topObject;
+    uint8_t m_inputDevice = kInputMouse;
+    // The start-up dialog's choice, for the game object's settings file.
+    bool m_quality = false;
+
+    float m_cursorX = 0.5f;
+    float m_cursorY = 0.5f;
+    float m_wheel = 0.0f;
+    std::array<uint8_t, 8> m_previousMouseButtons{};
+    std::array<uint8_t, 128> m_previousJoystickButtons{};
+    bool m_inputResetRequest = false;
+};
+
+// Asks the next pass to forget held buttons and centre the cursor.
+void ResetInputState();
+
+// The developer flag: start-up clears it and nothing sets it.
+bool IsDeveloperMode();

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include "gfx/display.h"
+#include "gfx/engine.h"
+#include "gfx/registered_object.h"
+#include "platform/recording_device.h"
+
+namespace {
+
+TEST(EngineFrameTest, FrameSequenceFollowsTheClearSwitch) {
+    platform::RecordingBackEnd backEnd;
+    CGfxEngine engine;
+    EXPECT_EQ(CGfxEngine::Get(), &engine);
+    engine.RenderFrame();
+    EXPECT_TRUE(backEnd.Calls().empty()) << "no device, no frame";
+    ASSERT_TRUE(engine.GetDisplay()->CreateDevice(1, 640, 480));
+    struct Case {
+        bool clear;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {true, {"Clear(3, 0xFF000000, 1, 0)", "BeginScene()", "EndScene()", "Present()"}},
+        {false, {"BeginScene()", "EndScene()", "Present()"}},
+    };
+    for (const Case& c : cases) {
+        backEnd.Calls().clear();
+        engine.switchClear = c.clear;
+        engine.RenderFrame();
+        EXPECT_EQ(backEnd.Calls(), c.calls);
+    }
+    engine.GetDisplay()->Close();
+    backEnd.Calls().clear();
+    engine.RenderFrame();
+    EXPECT_TRUE(backEnd.Calls().empty());
+}
+
+TEST(EngineFrameTest, SwitchesStartOnAndTheEngineRegistersItsParts) {
+    auto engine = std::make_unique<CGfxEngine>();
+    for (bool on : {engine->switchAnimation, engine->switchGlows, engine->switchNodemapcheck,
+                    engine->switch2DElements, engine->switchCamera, engine->switchSkydome,
+                    engine->switchWeather, engine->switchParticles, engine->switchTexture,
+                    engine->switchRenderState, engine->switchMaterial, engine->switchClear}) {
+        EXPECT_TRUE(on);
+    }
+    const auto& registry = CGfxRegisteredObject::GetRegistry();
+    const auto has = [&registry](const void* object) {
+        return std::find(registry.begin(), registry.end(), object) != registry.end();
+    };
+    EXPECT_TRUE(has(engine.get()));
+    EXPECT_TRUE(has(engine->GetDisplay()));
+    EXPECT_TRUE(has(engine->GetScreenMetrics()));
+    engine.reset();
+    EXPECT_EQ(CGfxEngine::Get(), nullptr);
+}
+
+}  // namespace
