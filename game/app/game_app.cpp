@@ -9,6 +9,7 @@
 #include "game/app/setup_dlg.h"
 #include "gfx/display.h"
 #include "gfx/engine.h"
+#include "gfx/font.h"
 #include "gfx/gui/gui_widget.h"
 #include "gfx/gui/screen.h"
 #include "platform/clock.h"
@@ -131,7 +132,8 @@ void CGameApp::RunStartupScripts() {
     script.ProcessScript("fx");
     script.ProcessScript("gui");
     script.ProcessScript("unreal_font");
-    CGuiWidget::SetDefaultFont(script.GetFont());
+    m_defaultFont.reset(script.GetFont());
+    CGuiWidget::SetDefaultFont(m_defaultFont.get());
 }
 
 void CGameApp::SendKey(uint32_t code) {
@@ -221,6 +223,7 @@ bool CGameApp::OnIdle(long) {
 int CGameApp::ExitInstance() {
     m_topObject.reset();
     CGuiWidget::SetDefaultFont(nullptr);
+    m_defaultFont.reset();
     m_engine.reset();
     m_mainWindow.reset();
     m_input.reset();

@@ -9,6 +9,7 @@
 
 class CGameDlg;
 class CGfxEngine;
+class CGfxFont;
 class CScreen;
 
 // Input codes of the mouse, the wheel and the controller, in the code space of the keys.
@@ -84,6 +85,8 @@ private:
     std::unique_ptr<CGameDlg> m_mainWindow;
     std::unique_ptr<platform::InputSource> m_input;
     std::unique_ptr<CGfxEngine> m_engine;
+    // The font of all widgets and labels, from the start-up scripts.
+    std::unique_ptr<CGfxFont> m_defaultFont;
     std::unique_ptr<CScreen> m_topObject;
     uint8_t m_inputDevice = kInputMouse;
     // The start-up dialog's choice, for the game object's settings file.
