@@ -1,0 +1,33 @@
+#include "gfx/gui/comic_player.h"
+
+#include "gfx/display.h"
+#include "gfx/engine.h"
+
+CComicPlayer::CComicPlayer() = default;
+
+CComicPlayer::~CComicPlayer() = default;
+
+void CComicPlayer::Load(const CGfxString& name) {
+    m_process.reset();
+    m_process = std::make_unique<CComicProcess>();
+    m_process->Load(name);
+}
+
+void CComicPlayer::Free() {
+    m_process.reset();
+}
+
+bool CComicPlayer::RenderFrame() {
+    CGfxEngine* engine = CGfxEngine::Get();
+    CGfxDisplay* display = engine != nullptr ? engine->GetDisplay() : nullptr;
+    if (display != nullptr) {
+        display->ClearWithColor(0, 0, 0, 0);
+        display->BeginScene();
+    }
+    const bool goesOn = m_process && m_process->Run();
+    if (display != nullptr) {
+        display->EndScene();
+        display->Present();
+    }
+    return goesOn;
+}
