@@ -1,5 +1,6 @@
 #include "gfx/gui/comic_process.h"
 
+#include "audio/sound_manager.h"
 #include "foundation/engine_time.h"
 #include "foundation/gfx_script.h"
 #include "foundation/script_text.h"
@@ -29,11 +30,30 @@ uint32_t NextTime(CGfxTokenStream& stream, CGfxToken& token) {
 
 }  // namespace
 
+CComicSound::CComicSound(const CGfxString& name, uint32_t time) : m_name(name), m_time(time) {
+    if (CSoundManager* manager = GetSoundManager()) {
+        m_sound = manager->GetLibrary().CreateSound(name.GetText(), CSoundObject::kSound2D);
+    }
+}
+
+CComicSound::~CComicSound() {
+    // Without a sound system its library has already deleted every sound.
+    CSoundManager* manager = GetSoundManager();
+    if (m_sound == nullptr || manager == nullptr) {
+        return;
+    }
+    m_sound->Stop();
+    manager->GetLibrary().ReleaseSound(m_sound);
+}
+
 bool CComicSound::PlayWhenDue(uint32_t t) {
     if (m_played || t <= m_time) {
         return false;
     }
     m_played = true;
+    if (m_sound != nullptr) {
+        m_sound->Play(false);
+    }
     return true;
 }
 

@@ -10,19 +10,23 @@
 
 class CGfxFont;
 class CGfxToken;
+class CSoundObject;
 class CGfxTokenStream;
 
-// A sound of a presentation, started once when the comic's clock passes its time.
+// A sound of a presentation, started once when the comic's clock passes its time. It is loaded
+// from the sound library as a 2D effect when it is read; one that cannot be loaded never plays.
 class CComicSound {
 public:
-    CComicSound(const CGfxString& name, uint32_t time) : m_name(name), m_time(time) {}
-    virtual ~CComicSound() = default;
+    CComicSound(const CGfxString& name, uint32_t time);
+    // Stops the sound and gives it back to the library.
+    virtual ~CComicSound();
     CComicSound(const CComicSound&) = delete;
     CComicSound& operator=(const CComicSound&) = delete;
 
     const CGfxString& GetName() const { return m_name; }
     uint32_t GetTime() const { return m_time; }
     bool HasPlayed() const { return m_played; }
+    CSoundObject* GetSound() const { return m_sound; }
     // Starts the sound once it is due; true when it started now.
     bool PlayWhenDue(uint32_t t);
 
@@ -30,6 +34,7 @@ private:
     CGfxString m_name;
     uint32_t m_time;
     bool m_played = false;
+    CSoundObject* m_sound = nullptr;
 };
 
 // A timed slide show read from a presentation script, played against the engine clock:

@@ -13,6 +13,7 @@
 #include "gfx/gui/comic_player.h"
 #include "gfx/gui/comic_process.h"
 #include "gfx/texture_keywords.h"
+#include "tests/audio/sound_test_fixture.h"
 #include "tests/gfx/gui/fake_font.h"
 #include "tests/support/cached_script.h"
 #include "tests/support/captured_messages.h"
@@ -249,4 +250,36 @@ TEST(ComicPlayer, SecondLoadFreesTheFirstProcess) {
     player.Load("no_such_comic_either");
     // LeakSanitizer reports the first process if it were kept.
     EXPECT_FALSE(player.RenderFrame());
+}
+
+class ComicSoundTest : public RecordedSoundTest {};
+
+TEST_F(ComicSoundTest, ScriptFromTheTreePlaysItsSoundOnce) {
+    tree.Write("whoosh.wav", EffectWav());
+    tree.Write("comicsounds.scriptt",
+               "sound 0 \"whoosh\"\nsound 10 \"missing\"\n"
+               "frame { text \"x\" state 0 0.5 0.5 1 1 1 1 1 1 state 50 0.5 0.5 1 1 1 1 1 1 }\n");
+    tree.Mount();
+    FakeClock clock(1000);
+    CComicPlayer player;
+    player.Load("comicsounds");
+    CComicProcess* process = player.GetProcess();
+    ASSERT_EQ(process->GetSoundCount(), 2u);
+    ASSERT_NE(process->GetSound(0)->GetSound(), nullptr);
+    EXPECT_EQ(process->GetSound(1)->GetSound(), nullptr);  // cannot be loaded: never plays
+    ASSERT_EQ(output->voices.size(), 1u);
+    const auto& voice = output->voices[0];
+    EXPECT_TRUE(player.RenderFrame());  // t 0: not yet
+    EXPECT_EQ(voice->plays, 0);
+    for (uint32_t t : {1u, 2u, 20u}) {
+        clock.Set(1000 + t);
+        EXPECT_TRUE(player.RenderFrame());
+    }
+    EXPECT_EQ(voice->plays, 1);
+    EXPECT_FALSE(voice->looping);
+    EXPECT_TRUE(process->GetSound(1)->HasPlayed());
+    clock.Set(1050);
+    EXPECT_FALSE(player.RenderFrame());
+    player.Free();
+    EXPECT_EQ(Library().GetSoundCount(), 0u);
 }
