@@ -2,6 +2,8 @@
 
 #include "gfx/2d_element.h"
 
+void AddTo2DList(CGfx2DElement* /*element*/) {}
+
 void AddToFrontOf2DList(CGfx2DElement* /*element*/) {}
 
 void RemoveFrom2DList(CGfx2DElement* /*element*/) {}

@@ -5,8 +5,9 @@
 
 class CGfx2DElement;
 
-// Widget and screen parts stay on the scene's 2D list for their whole life, each new one in
-// front of those before it. Without an engine scene (tools, tests) they stay off every list.
+// Widget and screen parts stay on the scene's 2D list for their whole life; widget parts go to
+// the front of the list. Without an engine scene (tools, tests) they stay off every list.
+void AddTo2DList(CGfx2DElement* element);
 void AddToFrontOf2DList(CGfx2DElement* element);
 void RemoveFrom2DList(CGfx2DElement* element);
 
@@ -18,7 +19,7 @@ struct CGui2DListDeleter {
 template <class T>
 using CGuiListedPtr = std::unique_ptr<T, CGui2DListDeleter>;
 
-// Creates an element and puts it in front on the 2D list.
+// Creates a widget part and puts it in front on the 2D list.
 template <class T, class... Args>
 CGuiListedPtr<T> MakeListed(Args&&... args) {
     CGuiListedPtr<T> element(new T(std::forward<Args>(args)...));
