@@ -473,12 +473,16 @@ void CGfxDisplay::EnableAlphaBlend() {
     SetRenderState(RenderState::AlphaBlendEnable, 1);
 }
 
+// The direct switches keep the fog-mode cache true to the device, so that a material asking for
+// fog off after the sky turned it back on really turns it off.
 void CGfxDisplay::FogOn() {
+    m_fogMode = 1;
     SetRenderState(RenderState::FogEnable, 1);
     SetRenderState(RenderState::FogVertexMode, platform::kFogLinear);
 }
 
 void CGfxDisplay::FogOff() {
+    m_fogMode = 2;
     SetRenderState(RenderState::FogEnable, 0);
 }
 

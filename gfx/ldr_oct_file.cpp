@@ -1,5 +1,6 @@
 #include "gfx/ldr_oct_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/ldr_report.h"
@@ -8,6 +9,7 @@
 namespace {
 
 constexpr const char* kDamagedOctFile = "Damaged level file: %s";
+constexpr uint32_t kBlockBytes = 65536;
 
 }  // namespace
 
@@ -15,14 +17,34 @@ CLdrOctFile::CLdrOctFile(const CGfxString& name) : CLdrFile(name + ".oct"), m_na
 
 void CLdrOctFile::OnProgress(uint32_t /*position*/, uint32_t /*size*/) {}
 
+uint32_t CLdrOctFile::ReadPosition() const {
+    return GetPosition() - static_cast<uint32_t>(m_buffer.size() - m_bufferAt);
+}
+
 uint32_t CLdrOctFile::Remaining() const {
     const uint32_t size = GetSize();
-    const uint32_t position = GetPosition();
+    const uint32_t position = ReadPosition();
     return position < size ? size - position : 0;
 }
 
 bool CLdrOctFile::ReadExactly(void* buffer, uint32_t n) {
-    return n == 0 || Read(buffer, n) == n;
+    auto* out = static_cast<uint8_t*>(buffer);
+    while (n > 0) {
+        if (m_bufferAt == m_buffer.size()) {
+            m_buffer.resize(kBlockBytes);
+            m_buffer.resize(Read(m_buffer.data(), kBlockBytes));
+            m_bufferAt = 0;
+            if (m_buffer.empty()) {
+                return false;
+            }
+        }
+        const size_t take = std::min<size_t>(n, m_buffer.size() - m_bufferAt);
+        std::memcpy(out, m_buffer.data() + m_bufferAt, take);
+        m_bufferAt += take;
+        out += take;
+        n -= static_cast<uint32_t>(take);
+    }
+    return true;
 }
 
 bool CLdrOctFile::ReadU8(uint8_t& value) {
@@ -64,7 +86,7 @@ bool CLdrOctFile::ReadLevel(CLdrOctLevel& level) {
     level.origin.Set(origin[0], origin[1], origin[2]);
     ok = ok && ReadNode(level.root, 0);
     if (!ok) {
-        LogPrint("Damaged level file \"%s\" at byte %u.\n", m_name.GetText(), GetPosition());
+        LogPrint("Damaged level file \"%s\" at byte %u.\n", m_name.GetText(), ReadPosition());
         LdrReport(kDamagedOctFile, m_name.ToCString());
         level = CLdrOctLevel();
     }
@@ -82,7 +104,7 @@ bool CLdrOctFile::ReadSurface(std::string& name) {
 }
 
 bool CLdrOctFile::ReadNode(CLdrOctNode& node, uint32_t depth) {
-    OnProgress(GetPosition(), GetSize());
+    OnProgress(ReadPosition(), GetSize());
     uint8_t hasChildren = 0;
     if (!ReadU8(hasChildren)) {
         return false;

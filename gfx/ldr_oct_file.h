@@ -40,7 +40,13 @@ private:
     bool ReadU16(uint16_t& value);
     bool ReadF32(float& value);
     uint32_t Remaining() const;
+    // Where the reader stands: the stream's position less what is still buffered.
+    uint32_t ReadPosition() const;
 
     CGfxString m_name;
     uint32_t m_surfaceCount = 0;
+    // The file is read in large blocks; most items are a few bytes and a plain file would
+    // otherwise cost a system call each.
+    std::vector<uint8_t> m_buffer;
+    size_t m_bufferAt = 0;
 };

@@ -130,6 +130,20 @@ TEST_F(DisplayTest, ModeCachesSetTheDeviceOnlyOnAChange) {
     }
 }
 
+TEST_F(DisplayTest, DirectFogSwitchesKeepTheFogCacheTrue) {
+    Open();
+    Display().SetFogMode(2);
+    Display().FogOn();  // as the sky does after drawing with fog off
+    TakeCalls();
+    Display().SetFogMode(2);
+    EXPECT_EQ(Device()->GetRenderStateValue(platform::RenderState::FogEnable), 0u)
+        << "fog off after the sky turned it on";
+    Display().FogOff();
+    TakeCalls();
+    Display().SetFogMode(2);
+    EXPECT_TRUE(TakeCalls().empty());
+}
+
 TEST_F(DisplayTest, AValueOutsideTheTableIsStoredSoTheNextValidModeSetsAgain) {
     Open();
     Display().SetBlendMode(2);
