@@ -129,14 +129,16 @@ void main() {
     gl_Position = gl_Vertex;
 })";
 
-// The gamma ramp as a lookup of each channel's byte value.
+// The gamma ramp as a lookup of each channel's byte value; the high byte of a level is what
+// reaches the screen.
 const char* const kPresentFragmentShader = R"(#version 120
 uniform sampler2D frame;
 uniform sampler1D ramp;
 varying vec2 uv;
 float Look(float value, int channel) {
     float index = (floor(value * 255.0 + 0.5) + 0.5) / 256.0;
-    return texture1D(ramp, index)[channel];
+    float level = texture1D(ramp, index)[channel] * 65535.0;
+    return floor((level + 0.5) / 256.0) / 255.0;
 }
 void main() {
     vec3 c = texture2D(frame, uv).rgb;
@@ -232,8 +234,8 @@ bool GlDevice::Initialise() {
     if (!clipControl || units < 2) {
         return false;
     }
-    // Window depth equals Z/W as in Direct3D, and rows of the back buffer are kept bottom-up.
-    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    // Window depth equals Z/W as in Direct3D, and window rows run top-down as the device's do.
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     m_targets = std::make_unique<Targets>();
     if (!CreateTargets() || !CreatePresentProgram()) {
         return false;
@@ -340,6 +342,11 @@ bool GlDevice::CreatePresentProgram() {
 }
 
 void GlDevice::UploadGamma() {
+    m_gammaIdentity = true;
+    for (uint32_t i = 0; i < 256; ++i) {
+        m_gammaIdentity = m_gammaIdentity && (m_gamma.red[i] >> 8) == i &&
+                          (m_gamma.green[i] >> 8) == i && (m_gamma.blue[i] >> 8) == i;
+    }
     std::array<uint16_t, 256 * 3> texels;
     for (size_t i = 0; i < 256; ++i) {
         texels[i * 3] = m_gamma.red[i];
@@ -395,9 +402,14 @@ void GlDevice::InvalidateState() {
     m_loadedTransforms = -1;
 }
 
+// The device puts pixel centres on whole coordinates, GL half a pixel further on: the viewport
+// moves by that half pixel, less a hair, so an edge on a whole coordinate takes the pixels to its
+// right and below as the device's top-left rule does, whatever GL's own tie rule is.
 void GlDevice::BindBackBuffer() {
+    constexpr float kCentreOffset = 0.5f - 1.0f / 128.0f;
     glBindFramebuffer(GL_FRAMEBUFFER, m_targets->backFramebuffer);
-    glViewport(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height));
+    glViewportIndexedf(0, kCentreOffset, kCentreOffset, static_cast<float>(m_width),
+                       static_cast<float>(m_height));
     glDepthRange(0.0, 1.0);
 }
 
@@ -438,16 +450,30 @@ void GlDevice::Present() {
                                  static_cast<float>(windowHeight) / height);
     const int shownWidth = static_cast<int>(width * scale);
     const int shownHeight = static_cast<int>(height * scale);
+    const int left = (windowWidth - shownWidth) / 2;
+    const int bottom = (windowHeight - shownHeight) / 2;
 
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glViewport(0, 0, windowWidth, windowHeight);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glViewport((windowWidth - shownWidth) / 2, (windowHeight - shownHeight) / 2, shownWidth,
-               shownHeight);
+    if (m_gammaIdentity) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.frontFramebuffer);
+        // The frame's rows run top-down; the window's bottom-up.
+        glBlitFramebuffer(0, 0, width, height, left, bottom + shownHeight, left + shownWidth,
+                          bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    } else {
+        DrawFrontWithGamma(left, bottom, shownWidth, shownHeight);
+    }
+    BindBackBuffer();
+    SDL_GL_SwapWindow(NativeWindow(m_parameters.window));
+    InvalidateState();
+}
+
+void GlDevice::DrawFrontWithGamma(int left, int bottom, int width, int height) {
+    Targets& t = *m_targets;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(left, bottom, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -473,8 +499,6 @@ void GlDevice::Present() {
     // The saved draw-buffer state names the back buffer's attachment, so it returns there first.
     BindBackBuffer();
     glPopAttrib();
-    SDL_GL_SwapWindow(NativeWindow(m_parameters.window));
-    InvalidateState();
 }
 
 void GlDevice::SetRenderState(RenderState state, uint32_t value) {
@@ -858,14 +882,12 @@ void GlDevice::ApplyTransforms(bool pretransformed) {
         return;
     }
     if (pretransformed) {
-        // Screen pixels, y down, with the device's pixel centres on whole coordinates; z is kept.
+        // Screen pixels, y down; z is kept.
         CGfxMatrix pixels = CGfxMatrix::Identity();
-        const float width = static_cast<float>(m_width);
-        const float height = static_cast<float>(m_height);
-        pixels._11 = 2.0f / width;
-        pixels._22 = -2.0f / height;
-        pixels._41 = 1.0f / width - 1.0f;
-        pixels._42 = 1.0f - 1.0f / height;
+        pixels._11 = 2.0f / static_cast<float>(m_width);
+        pixels._22 = -2.0f / static_cast<float>(m_height);
+        pixels._41 = -1.0f;
+        pixels._42 = 1.0f;
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(&pixels._11);
         glMatrixMode(GL_MODELVIEW);
@@ -948,12 +970,7 @@ bool GlDevice::GetFrontBuffer(std::vector<uint8_t>& bgra) {
     if (glGetError() != GL_NO_ERROR) {
         return false;
     }
-    // GL's rows run bottom to top.
-    bgra.resize(pixels.size());
-    for (uint32_t row = 0; row < m_height; ++row) {
-        std::memcpy(bgra.data() + row * rowBytes, pixels.data() + (m_height - 1 - row) * rowBytes,
-                    rowBytes);
-    }
+    bgra = std::move(pixels);
     return true;
 }
 

@@ -65,6 +65,7 @@ private:
     bool CreatePresentProgram();
     void SetDefaultStates();
     void UploadGamma();
+    void DrawFrontWithGamma(int left, int bottom, int width, int height);
 
     bool PrepareDraw(uint32_t vertexCount, uint32_t firstVertex);
     void ApplyRenderStates(bool pretransformed);
@@ -95,6 +96,8 @@ private:
     std::array<CGfxMatrix, 3> m_transforms;
     DeviceMaterial m_material;
     GammaRamp m_gamma;
+    // A ramp that changes no byte lets the frame be copied to the window as it is.
+    bool m_gammaIdentity = true;
     uint32_t m_fvf = 0;
     std::array<TextureHandle, kMaxTextureStages> m_textures{};
     VertexBufferHandle m_stream;

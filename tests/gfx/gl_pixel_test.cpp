@@ -9,6 +9,7 @@
 #include "gfx/display.h"
 #include "gfx/dynamic_vertex_buffer.h"
 #include "gfx/engine.h"
+#include "gfx/gamma_ramp.h"
 #include "gfx/matrix_math.h"
 #include "platform/window.h"
 
@@ -275,6 +276,38 @@ TEST_F(GlPixelTest, CloseAndRecreateThenDrawAgain) {
     ClearTo(0, 0, 0);
     DrawScreenQuad(0, 0, kSize, kSize, 0.5f, 0, 0, 1, 1);
     ExpectNear(PixelAt(32, 32), {0, 0, 255}, 0, "second device");
+}
+
+TEST_F(GlPixelTest, AScreenQuadCoversExactlyItsPixels) {
+    ClearTo(0, 0, 0);
+    DrawScreenQuad(2, 3, 10, 12, 0.5f, 1, 1, 1, 1);
+    struct Case {
+        uint32_t x;
+        uint32_t y;
+        bool covered;
+    };
+    const Case cases[] = {{2, 3, true},  {9, 11, true},  {1, 3, false},
+                          {2, 2, false}, {10, 5, false}, {5, 12, false}};
+    Display().Present();
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(Device().GetFrontBuffer(frame));
+    for (const Case& c : cases) {
+        EXPECT_EQ(frame[(c.y * kSize + c.x) * 4 + 1], c.covered ? 255 : 0) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(GlPixelTest, TheFrontBufferIsTheFrameOnScreen) {
+    ClearTo(1, 0, 0);
+    Display().Present();
+    ClearTo(0, 0, 1);
+    DrawScreenQuad(0, 0, kSize, kSize, 0.5f, 0, 1, 0, 1);
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(Device().GetFrontBuffer(frame));
+    ExpectNear({frame[2], frame[1], frame[0]}, {255, 0, 0}, 0, "presented frame");
+    Display().GetGammaRamp()->SetGamma(2.0f);
+    Display().Present();
+    ASSERT_TRUE(Device().GetFrontBuffer(frame));
+    ExpectNear({frame[2], frame[1], frame[0]}, {0, 255, 0}, 0, "the ramp is not in the frame");
 }
 
 TEST_F(GlPixelTest, SixteenBitFullScreenStillOpens) {
