@@ -1,9 +1,13 @@
 #include "gfx/engine.h"
 
+#include "foundation/script_cache.h"
 #include "gfx/2d_element.h"
+#include "gfx/camera.h"
 #include "gfx/display.h"
 #include "gfx/effect_keywords.h"
 #include "gfx/resource_manager.h"
+#include "gfx/scene.h"
+#include "gfx/screen_anchor.h"
 #include "gfx/screen_metrics.h"
 #include "gfx/texture.h"
 #include "gfx/texture_keywords.h"
@@ -11,6 +15,12 @@
 namespace {
 
 CGfxEngine* g_engine = nullptr;
+
+void UpdateFirstCamera() {
+    if (CGfxCamera* camera = g_engine ? g_engine->GetCameras() : nullptr) {
+        camera->Update();
+    }
+}
 
 }  // namespace
 
@@ -23,15 +33,24 @@ CGfxEngine::CGfxEngine() {
     RegisterEffectKeywords();
     CGfxDisplay::SetHook(CGfxDisplay::Hook::LooseTextures, LooseAllTextures);
     CGfxDisplay::SetHook(CGfxDisplay::Hook::Release2DElements, CGfx2DElement::ReleaseAll);
+    CGfxDisplay::SetHook(CGfxDisplay::Hook::UpdateCamera, UpdateFirstCamera);
     m_display = std::make_unique<CGfxDisplay>();
     m_display->Register();
     m_display->BuildTargetRecords();
     m_screenMetrics = std::make_unique<CGfxScreenMetrics>();
     m_screenMetrics->Register();
+    m_scene = std::make_unique<CGfxScene>();
+    m_scene->Register();
+    m_cameras = std::make_unique<CGfxCamera>();
+    m_screenAnchor = std::make_unique<CGfxScreenAnchor>();
 }
 
 CGfxEngine::~CGfxEngine() {
     m_display->Close();
+    FreeCachedScripts();
+    m_screenAnchor.reset();
+    m_cameras.reset();
+    m_scene.reset();
     m_resourceManager.reset();
     m_screenMetrics.reset();
     m_display.reset();
@@ -50,6 +69,14 @@ void CGfxEngine::RenderFrame() {
         m_display->Clear();
     }
     m_display->BeginScene();
+    m_scene->FlushDeletions();
+    m_scene->Update();
+    for (CGfxCamera* camera = m_cameras.get(); camera && switchCamera;
+         camera = camera->GetNext()) {
+        if (camera->IsActive()) {
+            m_scene->RenderCamera(camera);
+        }
+    }
     m_display->EndScene();
     m_display->Present();
 }

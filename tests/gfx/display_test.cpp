@@ -88,6 +88,9 @@ TEST_F(DisplayTest, CreationSetsTheDefaultStatesInOrder) {
         "SetRenderState(ZEnable, 1)",
         "SetRenderState(ZWriteEnable, 1)",
         "SetGammaRamp()",
+        // The engine's camera hands its matrices to the new device.
+        "SetTransform(Projection)",
+        "SetTransform(View)",
     };
     expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_EQ(TakeCalls(), expected);
