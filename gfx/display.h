@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/material_colors.h"
 #include "gfx/registered_object.h"
 #include "platform/render_device.h"
 
@@ -62,6 +63,7 @@ public:
     void DetectCaps();
 
     const platform::PresentParameters& GetPresentParameters() const { return m_present; }
+    const CGfxMaterialColors& GetDefaultMaterialColors() const { return m_defaultMaterialColors; }
     const std::vector<std::unique_ptr<CGfxRecordList>>& GetTargetRecords() const {
         return m_targetRecords;
     }
@@ -122,6 +124,7 @@ private:
     uint32_t m_animationRate = 10;
     uint32_t m_textureDepthHigh = 1;
     uint32_t m_clearColor = 0xFF000000;
+    CGfxMaterialColors m_defaultMaterialColors;
     bool m_useStaticBuffers = false;
     std::unique_ptr<CGfxGammaRamp> m_gammaRamp;
     bool m_hardwareVertexProcessing = false;

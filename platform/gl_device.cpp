@@ -359,37 +359,9 @@ void GlDevice::UploadGamma() {
     glBindTexture(GL_TEXTURE_1D, 0);
 }
 
-// The states every Direct3D device starts with.
 void GlDevice::SetDefaultStates() {
-    auto set = [this](RenderState state, uint32_t value) {
-        m_states[static_cast<size_t>(state)] = value;
-    };
-    set(RenderState::ZEnable, 1);
-    set(RenderState::ZWriteEnable, 1);
-    set(RenderState::ZFunc, kCmpLessEqual);
-    set(RenderState::AlphaFunc, kCmpAlways);
-    set(RenderState::SrcBlend, kBlendOne);
-    set(RenderState::DestBlend, kBlendZero);
-    set(RenderState::CullMode, kCullCCW);
-    set(RenderState::FogEnd, FloatBits(1.0f));
-    set(RenderState::Lighting, 1);
-    set(RenderState::ColorVertex, 1);
-    set(RenderState::DiffuseMaterialSource, kMcsColor1);
-    set(RenderState::AmbientMaterialSource, kMcsMaterial);
-    for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
-        auto& states = m_stageStates[stage];
-        states[static_cast<size_t>(TextureStageState::ColorOp)] =
-            stage == 0 ? kTopModulate : kTopDisable;
-        states[static_cast<size_t>(TextureStageState::AlphaOp)] =
-            stage == 0 ? kTopSelectArg1 : kTopDisable;
-        states[static_cast<size_t>(TextureStageState::ColorArg1)] = kTaTexture;
-        states[static_cast<size_t>(TextureStageState::ColorArg2)] = kTaCurrent;
-        states[static_cast<size_t>(TextureStageState::AlphaArg1)] = kTaTexture;
-        states[static_cast<size_t>(TextureStageState::AlphaArg2)] = kTaCurrent;
-        states[static_cast<size_t>(TextureStageState::MagFilter)] = kTexfPoint;
-        states[static_cast<size_t>(TextureStageState::MinFilter)] = kTexfPoint;
-        states[static_cast<size_t>(TextureStageState::MipFilter)] = kTexfNone;
-    }
+    m_states = DefaultRenderStates();
+    m_stageStates = DefaultStageStates();
     glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_FALSE);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

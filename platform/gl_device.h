@@ -89,10 +89,8 @@ private:
     ColorFormat m_backFormat = ColorFormat::Unknown;
     std::unique_ptr<Targets> m_targets;
 
-    std::array<uint32_t, static_cast<size_t>(RenderState::Count)> m_states{};
-    std::array<std::array<uint32_t, static_cast<size_t>(TextureStageState::Count)>,
-               kMaxTextureStages>
-        m_stageStates{};
+    RenderStateValues m_states{};
+    StageStateValues m_stageStates{};
     std::array<CGfxMatrix, 3> m_transforms;
     DeviceMaterial m_material;
     GammaRamp m_gamma;

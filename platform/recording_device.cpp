@@ -68,25 +68,6 @@ std::string HandleName(const char* prefix, uint64_t handle) {
     return Format("%s%u", prefix, DeviceObjectTable<int>::SlotNumber(handle));
 }
 
-// The Direct3D defaults every new device starts with.
-void SetDefaultStates(std::array<uint32_t, static_cast<size_t>(RenderState::Count)>& states) {
-    auto set = [&states](RenderState state, uint32_t value) {
-        states[static_cast<size_t>(state)] = value;
-    };
-    set(RenderState::ZEnable, 1);
-    set(RenderState::ZWriteEnable, 1);
-    set(RenderState::ZFunc, kCmpLessEqual);
-    set(RenderState::AlphaFunc, kCmpAlways);
-    set(RenderState::SrcBlend, kBlendOne);
-    set(RenderState::DestBlend, kBlendZero);
-    set(RenderState::CullMode, kCullCCW);
-    set(RenderState::FogEnd, FloatBits(1.0f));
-    set(RenderState::Lighting, 1);
-    set(RenderState::ColorVertex, 1);
-    set(RenderState::DiffuseMaterialSource, kMcsColor1);
-    set(RenderState::AmbientMaterialSource, kMcsMaterial);
-}
-
 }  // namespace
 
 const char* RenderStateName(RenderState state) {
@@ -109,28 +90,14 @@ RecordingDevice::RecordingDevice(std::shared_ptr<RecordingLog> log,
       m_indexBuffers(m_serial),
       m_textureObjects(m_serial) {
     ++m_log->devicesAlive;
-    SetDefaultStates(m_states);
-    for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
-        auto& states = m_stageStates[stage];
-        states[static_cast<size_t>(TextureStageState::ColorOp)] =
-            stage == 0 ? kTopModulate : kTopDisable;
-        states[static_cast<size_t>(TextureStageState::AlphaOp)] =
-            stage == 0 ? kTopSelectArg1 : kTopDisable;
-        states[static_cast<size_t>(TextureStageState::ColorArg1)] = kTaTexture;
-        states[static_cast<size_t>(TextureStageState::ColorArg2)] = kTaCurrent;
-        states[static_cast<size_t>(TextureStageState::AlphaArg1)] = kTaTexture;
-        states[static_cast<size_t>(TextureStageState::AlphaArg2)] = kTaCurrent;
-        states[static_cast<size_t>(TextureStageState::MagFilter)] = kTexfPoint;
-        states[static_cast<size_t>(TextureStageState::MinFilter)] = kTexfPoint;
-        states[static_cast<size_t>(TextureStageState::MipFilter)] = kTexfNone;
-    }
+    m_states = DefaultRenderStates();
+    m_stageStates = DefaultStageStates();
     m_transforms.fill(CGfxMatrix::Identity());
     for (uint32_t i = 0; i < 256; ++i) {
         const auto value = static_cast<uint16_t>(i * 257);
         m_gamma.red[i] = m_gamma.green[i] = m_gamma.blue[i] = value;
     }
-    const uint32_t pixels = parameters.backBufferWidth * parameters.backBufferHeight;
-    m_front.assign(size_t{pixels} * 4, 0);
+    m_front.assign(size_t{parameters.backBufferWidth} * parameters.backBufferHeight * 4, 0);
 }
 
 RecordingDevice::~RecordingDevice() {

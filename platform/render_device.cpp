@@ -23,6 +23,45 @@ uint64_t NextDeviceSerial() {
     return ++serial;
 }
 
+RenderStateValues DefaultRenderStates() {
+    RenderStateValues states{};
+    auto set = [&states](RenderState state, uint32_t value) {
+        states[static_cast<size_t>(state)] = value;
+    };
+    set(RenderState::ZEnable, 1);
+    set(RenderState::ZWriteEnable, 1);
+    set(RenderState::ZFunc, kCmpLessEqual);
+    set(RenderState::AlphaFunc, kCmpAlways);
+    set(RenderState::SrcBlend, kBlendOne);
+    set(RenderState::DestBlend, kBlendZero);
+    set(RenderState::CullMode, kCullCCW);
+    set(RenderState::FogEnd, FloatBits(1.0f));
+    set(RenderState::Lighting, 1);
+    set(RenderState::ColorVertex, 1);
+    set(RenderState::DiffuseMaterialSource, kMcsColor1);
+    set(RenderState::AmbientMaterialSource, kMcsMaterial);
+    return states;
+}
+
+StageStateValues DefaultStageStates() {
+    StageStateValues stages{};
+    for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
+        auto set = [&stages, stage](TextureStageState type, uint32_t value) {
+            stages[stage][static_cast<size_t>(type)] = value;
+        };
+        set(TextureStageState::ColorOp, stage == 0 ? kTopModulate : kTopDisable);
+        set(TextureStageState::AlphaOp, stage == 0 ? kTopSelectArg1 : kTopDisable);
+        set(TextureStageState::ColorArg1, kTaTexture);
+        set(TextureStageState::ColorArg2, kTaCurrent);
+        set(TextureStageState::AlphaArg1, kTaTexture);
+        set(TextureStageState::AlphaArg2, kTaCurrent);
+        set(TextureStageState::MagFilter, kTexfPoint);
+        set(TextureStageState::MinFilter, kTexfPoint);
+        set(TextureStageState::MipFilter, kTexfNone);
+    }
+    return stages;
+}
+
 uint32_t VertexStride(uint32_t fvf) {
     uint32_t stride = 0;
     if (fvf & kFvfXyz) {

@@ -192,6 +192,15 @@ struct TextureHandle {
     explicit operator bool() const { return value != 0; }
 };
 
+using RenderStateValues = std::array<uint32_t, static_cast<size_t>(RenderState::Count)>;
+using StageStateValues =
+    std::array<std::array<uint32_t, static_cast<size_t>(TextureStageState::Count)>,
+               kMaxTextureStages>;
+
+// The states every new device starts with, as Direct3D 8 sets them.
+RenderStateValues DefaultRenderStates();
+StageStateValues DefaultStageStates();
+
 // The size of one vertex of a format, or 0 for a format the device cannot draw.
 uint32_t VertexStride(uint32_t fvf);
 
