@@ -12,6 +12,7 @@
 #include "gfx/font.h"
 #include "gfx/gui/gui_widget.h"
 #include "gfx/gui/screen.h"
+#include "gfx/scene.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
@@ -214,7 +215,10 @@ bool CGameApp::OnIdle(long) {
     }
     if (m_topObject) {
         m_topObject->OnCursor(m_cursorX, m_cursorY, m_wheel, buttons);
-        m_topObject->OnFrame();
+        // The editor's pause holds the nodes, and the top object's frame with them.
+        if (!m_engine->GetScene()->GetSkipNodes()) {
+            m_topObject->OnFrame();
+        }
     }
     m_engine->RenderFrame();
     return true;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "gfx/camera.h"
 #include "gfx/display.h"
 #include "gfx/engine.h"
 #include "gfx/registered_object.h"
+#include "gfx/scene.h"
 #include "platform/recording_device.h"
 
 namespace {
@@ -32,6 +34,32 @@ TEST(EngineFrameTest, FrameSequenceFollowsTheClearSwitch) {
     backEnd.Calls().clear();
     engine.RenderFrame();
     EXPECT_TRUE(backEnd.Calls().empty());
+}
+
+TEST(EngineFrameTest, CamerasAreRenderedWhileTheCameraSwitchIsOn) {
+    platform::RecordingBackEnd backEnd;
+    CGfxEngine engine;
+    ASSERT_TRUE(engine.GetDisplay()->CreateDevice(1, 640, 480));
+    struct Case {
+        bool active;
+        bool cameraSwitch;
+        uint32_t passes;
+    };
+    const Case cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+    for (const Case& c : cases) {
+        const uint32_t before = engine.GetScene()->GetCameraPasses();
+        engine.GetCameras()->SetActive(c.active);
+        engine.switchCamera = c.cameraSwitch;
+        backEnd.Calls().clear();
+        engine.RenderFrame();
+        EXPECT_EQ(engine.GetScene()->GetCameraPasses() - before, c.passes);
+        const auto& calls = backEnd.Calls();
+        ASSERT_GE(calls.size(), 4u);
+        EXPECT_EQ(calls[1], "BeginScene()");
+        const bool drewBetween = calls[2] != "EndScene()";
+        EXPECT_EQ(drewBetween, c.passes > 0);
+        EXPECT_EQ(calls.back(), "Present()");
+    }
 }
 
 TEST(EngineFrameTest, SwitchesStartOnAndTheEngineRegistersItsParts) {

@@ -11,6 +11,7 @@
 #include "gfx/display.h"
 #include "gfx/engine.h"
 #include "gfx/gui/screen.h"
+#include "gfx/scene.h"
 #include "platform/recording_device.h"
 #include "tests/support/captured_messages.h"
 
@@ -214,6 +215,14 @@ TEST_F(GameAppTest, AnUnreadableJoystickCentresTheCursorAndIsAskedBackBoundedly)
     m_input->joystickAcquires = 0;
     EXPECT_EQ(Pass(), (std::vector<std::string>{"Cursor(0.5, 0.5, 0, 0x0)", "Frame"}));
     EXPECT_EQ(m_input->joystickAcquires, 1);
+}
+
+TEST_F(GameAppTest, PausedNodesHoldTheTopObjectsFrame) {
+    Start();
+    CGfxEngine::Get()->GetScene()->SetSkipNodes(true);
+    EXPECT_EQ(Pass(), std::vector<std::string>{"Cursor(0.5, 0.5, 0, 0x0)"});
+    CGfxEngine::Get()->GetScene()->SetSkipNodes(false);
+    EXPECT_EQ(Pass(), (std::vector<std::string>{"Cursor(0.5, 0.5, 0, 0x0)", "Frame"}));
 }
 
 TEST_F(GameAppTest, NoReadyDisplayMeansNoCalls) {
