@@ -59,6 +59,7 @@ const std::vector<NamedEffect>& Effects() {
         {"bo02", {1200, 1800, 0.2f, 0.0f, 36}},
         {"bo03", {800, 1600, 0.3f, 0.0f, 37}},
         {"bo04", {2000, 2600, 0.2f, 0.0f, 38}},
+        {"comic01", {160, 480, 1.2f, 0.3f, 39}},
     };
     return effects;
 }

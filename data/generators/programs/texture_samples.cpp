@@ -10,6 +10,7 @@
 
 #include "data/generators/dds_writer.h"
 #include "data/generators/font_generator.h"
+#include "data/generators/gui_bitmaps.h"
 #include "data/generators/image_writers.h"
 #include "data/generators/ldr_packer.h"
 #include "foundation/script_text.h"
@@ -172,9 +173,13 @@ int main(int argc, char** argv) {
             continue;
         }
         const bool alpha = !info.alphaMap.empty();
-        // Demo pictures need no more than 256 pixels a side; the loader scales them anyway.
+        // Demo pictures need no more than 256 pixels a side (the menus' titles 512, to stay
+        // readable); the loader scales them anyway.
+        const auto gui = datagen::GuiBitmap(WithoutExtension(info.map), std::min(info.width, 512u),
+                                            std::min(info.height, 512u));
         const platform::Image image =
-            PictureFor(base, std::min(info.width, 256u), std::min(info.height, 256u), alpha);
+            gui ? *gui
+                : PictureFor(base, std::min(info.width, 256u), std::min(info.height, 256u), alpha);
         ok &= Write(out, base + ".dds", Encode(base, image, alpha));
     }
     const auto font = datagen::RenderFont(datagen::kDemoFontFile, datagen::kDemoFontPixels,

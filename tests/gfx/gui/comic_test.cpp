@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/global_folder.h"
 #include "foundation/script_cache.h"
 #include "foundation/script_keywords.h"
 #include "foundation/script_text.h"
@@ -282,4 +283,34 @@ TEST_F(ComicSoundTest, ScriptFromTheTreePlaysItsSoundOnce) {
     EXPECT_FALSE(player.RenderFrame());
     player.Free();
     EXPECT_EQ(Library().GetSoundCount(), 0u);
+}
+
+TEST(ComicDemo, OutroPlaysItsFramesAndEndsAfterTheLast) {
+    RegisterTextureKeywords();
+    CacheScript("unreal_font", "font { texturesize 256 height 20 rect 65 0 0 10 20 10 }\n");
+    MountGlobalFolder(FARROWDALE_SOURCE_DIR "/data/tree");
+    CapturedMessages::Clear();
+    FakeClock clock(100);
+    {
+        CComicPlayer player;
+        player.Load("comicOutro");
+        CComicProcess* process = player.GetProcess();
+        EXPECT_TRUE(CapturedMessages::Texts().empty());
+        ASSERT_EQ(process->GetFrameCount(), 4u);
+        ASSERT_EQ(process->GetSoundCount(), 1u);
+        EXPECT_NE(dynamic_cast<CGfx2DSprite*>(process->GetFrame(0)->GetElement()), nullptr);
+        auto* text = dynamic_cast<CGfx2DText*>(process->GetFrame(3)->GetElement());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetFont(), process->GetTextFont());
+        EXPECT_NE(text->GetFont(), nullptr);
+        EXPECT_TRUE(player.RenderFrame());
+        clock.Set(100 + 9499);
+        EXPECT_TRUE(player.RenderFrame());
+        clock.Set(100 + 9500);
+        EXPECT_FALSE(player.RenderFrame());
+    }
+    FreeCachedScripts();
+    UnregisterScriptKeyword("font");
+    UnregisterScriptKeyword("bitmap");
+    MountGlobalFolder(FARROWDALE_SOURCE_DIR "/no_such_tree");
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/image.h"
+
+namespace datagen {
+
+// The menus' title strips in "gui_menu_titles", top to bottom, with the strip each screen cuts:
+// rows of 82 pixels of 512, 2 pixels apart.
+struct TitleStrip {
+    const char* text;
+    float top;
+    float bottom;
+};
+const std::vector<TitleStrip>& MenuTitleStrips();
+
+// The picture of a bitmap the menus draw ("gui_menu_titles", "gui_border", "gui_loadprogress",
+// "menu_list_l", "menu_list_r", "cursor", "mouse_bar0", "mouse_bar1"), by the base name of its
+// image file; nothing for any other name. White parts take the sprite's colour.
+std::optional<platform::Image> GuiBitmap(const std::string& name, uint32_t width, uint32_t height);
+
+}  // namespace datagen
