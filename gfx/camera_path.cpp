@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/gfx_file.h"
+#include "gfx/camera.h"
 #include "gfx/matrix_math.h"
 #include "platform/private_temp_dir.h"
 
@@ -12,6 +13,10 @@ namespace {
 
 constexpr int kBuildPasses = 12;
 constexpr int kFloatsPerPoint = 9;
+// How far the cursor offsets move and turn the camera along the path and at its end.
+constexpr float kRideMove = 0.033333335f;
+constexpr float kRideTurn = 2.4f;
+constexpr float kEndTurn = 0.4f;
 
 int g_samples = kDefaultCameraPathSamples;
 float g_distance = kDefaultCameraPathDistance;
@@ -358,4 +363,130 @@ bool CGfxCameraPath::Build() {
     }
     m_built = true;
     return true;
+}
+
+void CGfxCameraPath::SetCameraFrame(const CGfxVector& position, const CGfxVector& up,
+                                    const CGfxVector& right, CGfxCamera* camera) const {
+    // A frame without a right or up axis (looking straight along the key's up) keeps the old
+    // orientation rather than becoming not-a-number.
+    CGfxMatrix inverse;
+    if (right.Length() > 0 && up.Length() > 0 &&
+        MatrixInverse(MatrixLookAtLH(CGfxVector(), right * -1.0f, up), inverse)) {
+        *camera->GetBaseMatrix() = inverse;
+    }
+    camera->SetPosition(position);
+}
+
+void CGfxCameraPath::PlaceCamera(float t, float a, float b, CGfxCamera* camera) {
+    if (!camera) {
+        return;
+    }
+    const float end = GetEndTime();
+    t = std::clamp(t, 0.0f, end);
+    const bool atEnd = t >= end;
+    CGfxVector position, direction, up, right;
+    if (!GetPosition(t, 0, 0, position, direction, up, right)) {
+        return;
+    }
+    SetCameraFrame(position, up, right, camera);
+    const float da = a - m_lastOffsetA;
+    const float db = b - m_lastOffsetB;
+    m_lastOffsetA = a;
+    m_lastOffsetB = b;
+    const float distance = g_distance;
+    if (atEnd) {
+        camera->SetAngles(0, 0, 0);
+        camera->MoveRight(distance * b);
+        camera->MoveDown(distance * a);
+        camera->LookUp(a * kEndTurn);
+        camera->TurnLeft(b * kEndTurn);
+        return;
+    }
+    camera->MoveLeft(distance * b * kRideMove);
+    camera->MoveUp(distance * a * kRideMove);
+    camera->LookDown(da * kRideTurn);
+    camera->TurnRight(db * kRideTurn);
+}
+
+void CGfxCameraPath::FillKey(CGfxCameraPathKey& key, CGfxCamera* camera) const {
+    float x, y, z;
+    camera->GetPosition(x, y, z);
+    key.position.Set(x, y, z);
+    key.direction = Normalized(camera->GetForward());
+    camera->GetAngles(key.yaw, key.tilt, key.bank);
+}
+
+void CGfxCameraPath::KeysChanged() {
+    m_built = false;
+}
+
+void CGfxCameraPath::AddKey(CGfxCamera* camera) {
+    if (!camera) {
+        return;
+    }
+    if (m_points.empty()) {
+        m_currentKey = -1;
+    }
+    const int at = std::clamp(m_currentKey + 1, 0, GetPointCount());
+    auto key = std::make_unique<CGfxCameraPathKey>();
+    FillKey(*key, camera);
+    m_points.insert(m_points.begin() + at, std::move(key));
+    m_currentKey = at;
+    KeysChanged();
+}
+
+void CGfxCameraPath::SetKey(CGfxCamera* camera) {
+    if (!camera || !HasCurrentKey()) {
+        return;
+    }
+    FillKey(*m_points[m_currentKey], camera);
+    KeysChanged();
+}
+
+void CGfxCameraPath::DeleteKey(CGfxCamera* camera) {
+    if (!HasCurrentKey()) {
+        return;
+    }
+    if (m_points.size() < 2) {
+        m_points.clear();
+    } else {
+        m_points.erase(m_points.begin() + m_currentKey);
+    }
+    m_currentKey = std::max(m_currentKey - 1, 0);
+    if (!m_points.empty() && camera) {
+        MoveCameraToKey(m_currentKey, camera);
+    }
+    KeysChanged();
+}
+
+void CGfxCameraPath::NextKey(CGfxCamera* camera) {
+    m_currentKey = std::min(m_currentKey + 1, GetPointCount() - 1);
+    MoveCameraToKey(m_currentKey, camera);
+}
+
+void CGfxCameraPath::PreviousKey(CGfxCamera* camera) {
+    m_currentKey = std::max(m_currentKey - 1, 0);
+    MoveCameraToKey(m_currentKey, camera);
+}
+
+void CGfxCameraPath::FirstKey(CGfxCamera* camera) {
+    m_currentKey = 0;
+    MoveCameraToKey(m_currentKey, camera);
+}
+
+void CGfxCameraPath::LastKey(CGfxCamera* camera) {
+    if (!m_points.empty()) {
+        m_currentKey = GetPointCount() - 1;
+    }
+    MoveCameraToKey(m_currentKey, camera);
+}
+
+void CGfxCameraPath::MoveCameraToKey(int i, CGfxCamera* camera) {
+    if (!camera || i < 0 || i >= GetPointCount()) {
+        return;
+    }
+    const CGfxCameraPathKey& key = *m_points[i];
+    camera->SetPosition(key.position);
+    camera->SetAngles(key.yaw, key.tilt, key.bank);
+    camera->Update();
 }

@@ -8,6 +8,7 @@
 #include "foundation/gfx_string.h"
 #include "foundation/gfx_vector.h"
 
+class CGfxCamera;
 // One point of a camera path: a key the editor recorded, or a control point made by Build.
 class CGfxCameraPathKey {
 public:
@@ -72,6 +73,22 @@ public:
     bool GetPosition(float t, float unusedA, float unusedB, CGfxVector& position,
                      CGfxVector& direction, CGfxVector& up, CGfxVector& right) const;
 
+    // Puts the camera on the path at time t, turned by the cursor offsets a and b (past the end:
+    // moved and turned by them directly; before it: nudged by their change since the last call).
+    // The camera stays where it is when the path is not built.
+    void PlaceCamera(float t, float a, float b, CGfxCamera* camera);
+
+    // Key editing; the points are taken as keys whether the path was built or not. A current key
+    // that no longer names a key (after the path shrank) changes and deletes nothing.
+    void AddKey(CGfxCamera* camera);
+    void SetKey(CGfxCamera* camera);
+    void DeleteKey(CGfxCamera* camera);
+    void NextKey(CGfxCamera* camera);
+    void PreviousKey(CGfxCamera* camera);
+    void FirstKey(CGfxCamera* camera);
+    void LastKey(CGfxCamera* camera);
+    void MoveCameraToKey(int i, CGfxCamera* camera);
+
     int GetPointCount() const { return static_cast<int>(m_points.size()); }
     const CGfxCameraPathKey& GetPoint(int i) const { return *m_points[i]; }
     bool IsClosed() const { return m_closed; }
@@ -88,9 +105,17 @@ private:
     float SegmentArcLength(int i) const;
     void PlaceControlPoints(int keyCount);
     void TimeControlPoints(int keyCount);
+    void SetCameraFrame(const CGfxVector& position, const CGfxVector& up, const CGfxVector& right,
+                        CGfxCamera* camera) const;
+    bool HasCurrentKey() const { return m_currentKey >= 0 && m_currentKey < GetPointCount(); }
+    void FillKey(CGfxCameraPathKey& key, CGfxCamera* camera) const;
+    // Keys changed: the spline is gone and the markers show the keys.
+    void KeysChanged();
 
     int m_currentKey = 0;
     std::vector<std::unique_ptr<CGfxCameraPathKey>> m_points;
+    float m_lastOffsetB = 0;
+    float m_lastOffsetA = 0;
     bool m_closed = false;
     // The points carry times and control points; cleared by anything that makes them keys again.
     bool m_built = false;

@@ -49,7 +49,9 @@ private:
     CGfxScene& m_scene;
 };
 
-CGfxScene::CGfxScene() : m_matrixStack(std::make_unique<CGfxMatrixStack>()) {
+// Before a level is attached an empty octree over 20000 units around the origin files the nodes.
+CGfxScene::CGfxScene()
+    : m_matrixStack(std::make_unique<CGfxMatrixStack>()), m_octree(std::make_unique<CGfxOctree>()) {
     RegisterSceneKeywords(this);
 }
 

@@ -7,6 +7,7 @@
 #include "gfx/engine.h"
 #include "gfx/node.h"
 #include "gfx/octree.h"
+#include "gfx/octree_node.h"
 #include "gfx/scene.h"
 
 namespace {
@@ -132,6 +133,12 @@ void CGfxTransformOnly::GetKeptRotation(float& yaw, float& pitch, float& roll) c
 
 CGfxTransformation::CGfxTransformation() {
     SetClassDesc(&s_classDesc);
+}
+
+CGfxTransformation::~CGfxTransformation() {
+    if (m_octreeLink.node) {
+        m_octreeLink.node->RemoveObject(this);
+    }
 }
 
 void CGfxTransformation::SetPosition(const CGfxVector& position, bool keep) {

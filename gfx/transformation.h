@@ -5,6 +5,7 @@
 #include "foundation/box.h"
 #include "foundation/gfx_vector.h"
 #include "gfx/component.h"
+#include "gfx/octree_link.h"
 #include "gfx/transform.h"
 
 class CGfxClassDesc;
@@ -51,6 +52,8 @@ public:
     static const CGfxClassDesc s_classDesc;
 
     CGfxTransformation();
+    // Leaves the octree node that files it.
+    ~CGfxTransformation() override;
 
     void SetPosition(const CGfxVector& position, bool keep) override;
     void SetScale(const CGfxVector& scale, bool keep) override;
@@ -63,10 +66,13 @@ public:
 
     const CGfxBox& GetLocalBox() const { return m_localBox; }
     const CGfxBox& GetWorldBox() const { return m_worldBox; }
+    // The octree's own fields, kept here for it.
+    CGfxOctreeLink& GetOctreeLink() { return m_octreeLink; }
 
 private:
     void Moved();
 
     CGfxBox m_localBox;
     CGfxBox m_worldBox;
+    CGfxOctreeLink m_octreeLink;
 };

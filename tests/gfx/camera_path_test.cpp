@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "data/generators/campath_samples.h"
+#include "gfx/camera.h"
 #include "tests/foundation/ldr_test_fixture.h"
 
 namespace {
@@ -342,4 +343,124 @@ TEST(CameraPath, AnglesTurnTheUpAxis) {
         EXPECT_NEAR(up.y, c.up.y, 1e-5);
         EXPECT_NEAR(up.z, c.up.z, 1e-5);
     }
+}
+
+TEST(CameraPathRide, PlaceCameraLooksAlongThePath) {
+    CGfxCameraPath path;
+    AddKeys(path, {{0, 0, 0}, {0, 0, 100}, {100, 0, 200}});
+    ASSERT_TRUE(path.Build());
+    CGfxCamera camera;
+    for (float t : {10.0f, 100.0f, 150.0f}) {
+        path.PlaceCamera(t, 0, 0, &camera);
+        CGfxVector position, direction, up, right;
+        ASSERT_TRUE(path.GetPosition(t, 0, 0, position, direction, up, right));
+        float x, y, z;
+        camera.GetPosition(x, y, z);
+        EXPECT_NEAR(x, position.x, 1e-3) << t;
+        EXPECT_NEAR(z, position.z, 1e-3) << t;
+        const CGfxVector forward = camera.GetForward();
+        EXPECT_NEAR(forward.x, direction.x, 1e-4) << t;
+        EXPECT_NEAR(forward.y, direction.y, 1e-4) << t;
+        EXPECT_NEAR(forward.z, direction.z, 1e-4) << t;
+        EXPECT_NEAR(camera.GetUp().y, 1, 1e-4) << t;
+    }
+}
+
+TEST(CameraPathRide, CursorOffsetsMoveAndTurnTheCamera) {
+    CGfxCameraPath path;
+    AddKeys(path, {{0, 0, 0}, {0, 0, 100}});
+    ASSERT_TRUE(path.Build());
+    SetCameraPathDistance(30);
+    CGfxCamera camera;
+    path.PlaceCamera(50, 0, 0, &camera);
+    path.PlaceCamera(50, 0, 0.5f, &camera);
+    float x, y, z, yaw, tilt, bank;
+    camera.GetPosition(x, y, z);
+    camera.GetAngles(yaw, tilt, bank);
+    // Left of a camera looking along +z is -x; half the offset times a thirtieth of 30.
+    EXPECT_NEAR(x, -0.5f, 1e-4);
+    EXPECT_NEAR(yaw, 0.1f * 0.5f * 2.4f, 1e-5);
+
+    // Past the end: angles start from zero and the offsets apply whole.
+    path.PlaceCamera(500, 0.25f, 0, &camera);
+    camera.GetPosition(x, y, z);
+    camera.GetAngles(yaw, tilt, bank);
+    EXPECT_NEAR(z, 100, 1e-3);
+    EXPECT_NEAR(y, -30 * 0.25f, 1e-3);
+    EXPECT_NEAR(yaw, 0, 1e-6);
+    EXPECT_NEAR(tilt, 0.1f * 0.25f * 0.4f, 1e-6);
+}
+
+TEST(CameraPathRide, UnbuiltPathKeepsTheCamera) {
+    CGfxCameraPath path;
+    AddKeys(path, {{0, 0, 0}, {0, 0, 100}});
+    CGfxCamera camera;
+    camera.SetPosition({1, 2, 3});
+    path.PlaceCamera(10, 0.5f, 0.5f, &camera);
+    float x, y, z;
+    camera.GetPosition(x, y, z);
+    EXPECT_EQ(CGfxVector(x, y, z), CGfxVector(1, 2, 3));
+}
+
+TEST(CameraPathKeys, EditingFollowsTheCurrentKey) {
+    CGfxCameraPath path;
+    CGfxCamera camera;
+    for (int k = 0; k < 3; ++k) {
+        camera.SetPosition({10.0f * k, 0, 0});
+        camera.Update();
+        path.AddKey(&camera);
+        EXPECT_EQ(path.GetCurrentKey(), k);
+    }
+    path.FirstKey(&camera);
+    camera.SetPosition({5, 0, 0});
+    camera.SetAngles(0.5f, 0, 0);
+    camera.Update();
+    path.AddKey(&camera);
+    ASSERT_EQ(path.GetPointCount(), 4);
+    EXPECT_EQ(path.GetCurrentKey(), 1) << "inserted after the current key";
+    EXPECT_EQ(path.GetPoint(1).position, CGfxVector(5, 0, 0));
+    EXPECT_EQ(path.GetPoint(1).yaw, 0.5f);
+    EXPECT_NEAR(path.GetPoint(1).direction.Length(), 1, 1e-6);
+
+    path.LastKey(&camera);
+    float x, y, z;
+    camera.GetPosition(x, y, z);
+    EXPECT_EQ(x, 20);
+    path.NextKey(&camera);
+    EXPECT_EQ(path.GetCurrentKey(), 3);
+    path.DeleteKey(&camera);
+    EXPECT_EQ(path.GetPointCount(), 3);
+    EXPECT_EQ(path.GetCurrentKey(), 2);
+    camera.GetPosition(x, y, z);
+    EXPECT_EQ(x, 10) << "the camera moves to the new current key";
+}
+
+TEST(CameraPathKeys, StaleCurrentKeyChangesNothing) {
+    CGfxCameraPath path;
+    CGfxCamera camera;
+    path.AddKey(&camera);
+    path.DeleteKey(&camera);
+    EXPECT_EQ(path.GetPointCount(), 0) << "one key: the path is emptied";
+
+    // A failed build empties the path under a current key of 1.
+    path.AddKey(&camera);
+    path.AddKey(&camera);
+    path.DeleteKey(&camera);
+    path.NextKey(&camera);
+    ASSERT_EQ(path.GetPointCount(), 1);
+    EXPECT_FALSE(path.Build());
+    camera.SetPosition({7, 7, 7});
+    path.SetKey(&camera);
+    path.DeleteKey(&camera);
+    path.NextKey(&camera);
+    EXPECT_EQ(path.GetPointCount(), 0);
+    path.AddKey(&camera);
+    ASSERT_EQ(path.GetPointCount(), 1);
+    EXPECT_EQ(path.GetCurrentKey(), 0);
+    EXPECT_EQ(path.GetPoint(0).position, CGfxVector(7, 7, 7));
+
+    AddKeys(path, {{10, 0, 0}, {20, 0, 0}});
+    path.LastKey(&camera);
+    path.Reset();
+    EXPECT_EQ(path.GetCurrentKey(), 0) << "reset sets the current key back";
 }

@@ -16,6 +16,7 @@
 #include "gfx/node.h"
 #include "gfx/node_handle.h"
 #include "gfx/octree.h"
+#include "gfx/transformation.h"
 #include "tests/gfx/recording_fixture.h"
 
 namespace {
@@ -87,6 +88,12 @@ public:
 
 class SceneTest : public RecordingEngineTest {
 protected:
+    // These tests draw the object list, as a scene does with no octree attached.
+    void SetUp() override {
+        RecordingEngineTest::SetUp();
+        Scene().SetOctree(nullptr);
+    }
+
     CGfxScene& Scene() { return *m_engine.GetScene(); }
 
     // A top-level node with a hook component, added to the scene.
@@ -345,3 +352,25 @@ TEST_F(SceneTest, PickRayFollowsTheViewAxisAtTheCentreAndWidensToTheEdge) {
 }
 
 }  // namespace
+
+using FreshSceneTest = RecordingEngineTest;
+
+TEST_F(FreshSceneTest, AFreshSceneFilesNodesInItsDefaultOctree) {
+    CGfxScene& scene = *m_engine.GetScene();
+    ASSERT_NE(scene.GetOctree(), nullptr);
+    const CGfxBox& box = scene.GetOctree()->GetRoot()->GetBox();
+    EXPECT_EQ(box.min, CGfxVector(-10000, -10000, -10000));
+    EXPECT_EQ(box.max, CGfxVector(10000, 10000, 10000));
+    auto* node = new CGfxNode;
+    auto* transformation = new CGfxTransformation;
+    node->AddComponent(transformation);
+    transformation->SetPosition(CGfxVector(10, 20, 30), false);
+    scene.AddObject(node);
+    EXPECT_NE(transformation->GetOctreeLink().node, nullptr);
+    auto* far = new CGfxNode;
+    auto* farPlacement = new CGfxTransformation;
+    far->AddComponent(farPlacement);
+    farPlacement->SetPosition(CGfxVector(20000, 0, 0), false);
+    scene.AddObject(far);
+    EXPECT_EQ(farPlacement->GetOctreeLink().node, nullptr) << "outside the box: not filed";
+}
