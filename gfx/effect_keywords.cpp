@@ -1,8 +1,14 @@
 #include "gfx/effect_keywords.h"
 
 #include "foundation/gfx_script.h"
+#include "foundation/log.h"
 #include "foundation/script_keywords.h"
 #include "gfx/animation_data.h"
+#include "gfx/class_desc.h"
+#include "gfx/engine.h"
+#include "gfx/particle_system.h"
+#include "gfx/scene.h"
+#include "gfx/weather_effect.h"
 
 namespace {
 
@@ -17,8 +23,21 @@ void ReadAnimationDataKeyword(CGfxScript& script, CGfxTokenStream& stream) {
     script.SetLastAnimationData(data);
 }
 
+// Any name but "snow" and "rain" leaves no weather.
+void SetWeatherKeyword(CGfxScript& /*script*/, CGfxTokenStream& stream) {
+    const CGfxString name(ReadScriptName(stream).c_str());
+    CGfxEngine* engine = CGfxEngine::Get();
+    if (engine && engine->GetScene()) {
+        engine->GetScene()->SetWeatherEffect(CreateWeatherEffect(name));
+    }
+}
+
 }  // namespace
 
 void RegisterEffectKeywords() {
     RegisterScriptKeyword("animationdata", ReadAnimationDataKeyword);
+    RegisterScriptKeyword("weather", SetWeatherKeyword);
+    // Naming the component record links its file, and so its registration, into every program
+    // that builds an engine.
+    LogPrint("Effect component \"%s\".\n", CGfxParticleSystem::s_classDesc.GetName().GetText());
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/engine_time.h"
+#include "gfx/engine.h"
+#include "gfx/screen_anchor.h"
 
 CGfxParticlePool::CGfxParticlePool(int32_t count, int32_t emitLimit, uint32_t maxAge)
     : m_emitLimit(emitLimit), m_maxAge(maxAge) {
@@ -17,6 +19,7 @@ void CGfxParticlePool::SetParticleCount(int32_t count) {
     for (int32_t i = 0; i < clamped; ++i) {
         m_particles.push_back(std::make_unique<CGfxParticle>());
     }
+    m_renderBuffer = std::make_unique<CGfxParticleRenderBuffer>(static_cast<uint32_t>(clamped));
 }
 
 uint32_t CGfxParticlePool::CountAlive() const {
@@ -92,4 +95,33 @@ CGfxParticle* CGfxParticlePool::ReviveNext() {
         }
     }
     return nullptr;
+}
+
+void CGfxParticlePool::WriteQuads(CGfxTransform* transform, float sizeScale) {
+    CGfxScreenAnchor* anchor = CGfxEngine::Get()->GetScreenAnchor();
+    anchor->SetOwner(transform);
+    uint32_t quad = 0;
+    if (CGfxParticleRendererAPI::Lock()) {
+        for (auto& particle : m_particles) {
+            if (!particle->IsAlive()) {
+                continue;
+            }
+            const CGfxVector& position = particle->GetPosition();
+            anchor->SetLocalPosition(position.x, position.y, position.z);
+            anchor->Update(true);
+            if (anchor->IsOffScreen()) {
+                continue;
+            }
+            float x = 0, y = 0, depth = 0;
+            anchor->GetPosition(1, x, y, depth);
+            const float edge = (1.0f - depth) * 100.0f * (particle->GetLife() * sizeScale);
+            const CGfxColor& color = particle->GetColor();
+            CGfxParticleRendererAPI::SetQuad(quad, x, y, depth, edge, particle->GetAngle());
+            CGfxParticleRendererAPI::SetQuadColor(quad, color.r, color.g, color.b, color.a);
+            CGfxParticleRendererAPI::SetQuadFog(quad, 1.0f);
+            ++quad;
+        }
+        CGfxParticleRendererAPI::Unlock();
+    }
+    m_renderBuffer->SetQuadCount(quad);
 }

@@ -6,6 +6,9 @@
 
 #include "foundation/gfx_vector.h"
 #include "gfx/particle.h"
+#include "gfx/particle_renderer.h"
+
+class CGfxTransform;
 
 // The pool, rates and limits that the particle emitter and the weather effects share, with the
 // steps of their runs that are alike: following the transform, the clock, the kill pass and the
@@ -19,11 +22,14 @@ public:
     CGfxParticlePool(const CGfxParticlePool&) = delete;
     CGfxParticlePool& operator=(const CGfxParticlePool&) = delete;
 
-    // Replaces every particle by a dead one; counts are clamped to 0..1024.
+    // Replaces every particle by a dead one, and the render buffer by one as large; counts are
+    // clamped to 0..1024.
     void SetParticleCount(int32_t count);
     uint32_t GetParticleCount() const { return static_cast<uint32_t>(m_particles.size()); }
     CGfxParticle& GetParticle(uint32_t index) { return *m_particles[index]; }
     uint32_t CountAlive() const;
+    // The quads of the last drawing.
+    CGfxParticleRenderBuffer& GetRenderBuffer() { return *m_renderBuffer; }
 
     // -1 means no limit.
     void SetEmitLimit(int32_t limit) { m_emitLimit = limit; }
@@ -65,11 +71,16 @@ protected:
     // Revives the first dead particle and counts it, or null when the limit is reached or every
     // particle is alive.
     CGfxParticle* ReviveNext();
+    // Writes a screen quad for every live particle that the engine's screen anchor, carried by
+    // the transform, finds on screen: edge (1 - depth) x 100 x life x sizeScale pixels. The
+    // caller has checked that the renderer has a buffer left.
+    void WriteQuads(CGfxTransform* transform, float sizeScale);
 
 private:
     static int32_t ClampRate(int32_t rate, int32_t low);
 
     std::vector<std::unique_ptr<CGfxParticle>> m_particles;
+    std::unique_ptr<CGfxParticleRenderBuffer> m_renderBuffer;
     int32_t m_emitted = 0;
     int32_t m_emitLimit;
     uint32_t m_maxAge;

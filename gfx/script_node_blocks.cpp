@@ -8,6 +8,7 @@
 #include "gfx/class_desc.h"
 #include "gfx/component.h"
 #include "gfx/node.h"
+#include "gfx/particle_system.h"
 #include "gfx/transformation.h"
 
 namespace {
@@ -58,6 +59,14 @@ CGfxTransformOnly* Placement(CGfxNode* node) {
     return node ? dynamic_cast<CGfxTransformOnly*>(node->GetSlot(0)) : nullptr;
 }
 
+// A particle system read after the node's placement follows it; one read before stays on its
+// emitter's own transform.
+void FollowPlacement(CGfxComponent* component, CGfxNode* node) {
+    if (auto* particles = dynamic_cast<CGfxParticleSystem*>(component)) {
+        particles->Follow(Placement(node));
+    }
+}
+
 }  // namespace
 
 CGfxNode* CGfxScript::ReadNode() {
@@ -95,6 +104,7 @@ CGfxNode* CGfxScript::ReadNode(int depth) {
             }
         } else if (CGfxComponent* component = ReadComponent(word, *this)) {
             node->AddComponent(component);
+            FollowPlacement(component, node);
         }
     }
     return node;

@@ -1,0 +1,84 @@
+// One frame of the engine, rendered headless on llvmpipe, with a particle system in front of the
+// camera.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "foundation/engine_time.h"
+#include "gfx/camera.h"
+#include "gfx/display.h"
+#include "gfx/engine.h"
+#include "gfx/node.h"
+#include "gfx/particle_emitter.h"
+#include "gfx/particle_system.h"
+#include "gfx/scene.h"
+#include "platform/window.h"
+#include "tests/support/fake_clock.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 160;
+constexpr uint32_t kHeight = 96;
+
+// A red particle 120 units ahead of the camera, a quarter of the screen's width across.
+void RedParticleAhead(CGfxParticle* particle, CGfxParticleEmitter*, float) {
+    particle->GetPosition().Set(200, 0, 0);
+    particle->GetColor().Set(1, 0, 0, 1);
+    particle->SetLife(0.3f);
+}
+
+class ParticlePixelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngineTime();
+        m_window = platform::Window::Create("particle pixel test", kWidth, kHeight);
+        ASSERT_NE(m_window, nullptr);
+        m_engine.SetWindow(m_window.get());
+        ASSERT_TRUE(m_engine.GetDisplay()->CreateDevice(1, kWidth, kHeight));
+        m_engine.GetDisplay()->SetClearColor(0, 0, 0.5f, 1);
+        m_engine.GetCameras()->SetActive(true);
+    }
+    void TearDown() override { m_engine.GetDisplay()->Close(); }
+
+    struct Rgb {
+        int r, g, b;
+    };
+
+    Rgb PixelAt(const std::vector<uint8_t>& frame, uint32_t x, uint32_t y) const {
+        const uint8_t* p = frame.data() + (y * kWidth + x) * 4;
+        return {p[2], p[1], p[0]};
+    }
+
+    FakeClock m_clock{5000};
+    std::unique_ptr<platform::Window> m_window;
+    CGfxEngine m_engine;
+};
+
+TEST_F(ParticlePixelTest, ParticleSystemInFrontOfTheCameraIsDrawn) {
+    auto* node = new CGfxNode;
+    auto* system = new CGfxParticleSystem;
+    node->AddComponent(system);
+    auto emitter = std::make_unique<CGfxParticleEmitter>();
+    emitter->SetEmissionRate(0);
+    emitter->SetInitCallback(RedParticleAhead);
+    emitter->Emit(1);
+    system->SetEmitter(std::move(emitter));
+    m_engine.GetScene()->AddObject(node);
+
+    m_clock.Advance(16);
+    m_engine.RenderFrame();
+    std::vector<uint8_t> frame;
+    ASSERT_TRUE(CGfxDisplay::GetDevice()->GetFrontBuffer(frame));
+    ASSERT_EQ(frame.size(), kWidth * kHeight * 4);
+
+    const Rgb centre = PixelAt(frame, kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_LT(centre.b, 60);
+    const Rgb corner = PixelAt(frame, 2, 2);
+    EXPECT_LT(corner.r, 30);
+    EXPECT_NEAR(corner.b, 128, 3);
+}
+
+}  // namespace
