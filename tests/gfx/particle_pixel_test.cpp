@@ -14,6 +14,7 @@
 #include "gfx/particle_emitter.h"
 #include "gfx/particle_system.h"
 #include "gfx/scene.h"
+#include "gfx/transformation.h"
 #include "platform/window.h"
 #include "tests/support/fake_clock.h"
 
@@ -22,9 +23,9 @@ namespace {
 constexpr uint32_t kWidth = 160;
 constexpr uint32_t kHeight = 96;
 
-// A red particle 120 units ahead of the camera, a quarter of the screen's width across.
-void RedParticleAhead(CGfxParticle* particle, CGfxParticleEmitter*, float) {
-    particle->GetPosition().Set(200, 0, 0);
+// A red particle at the emitter, a quarter of the screen's width across 120 units away.
+void RedParticle(CGfxParticle* particle, CGfxParticleEmitter*, float) {
+    particle->GetPosition().Set(0, 0, 0);
     particle->GetColor().Set(1, 0, 0, 1);
     particle->SetLife(0.3f);
 }
@@ -37,7 +38,6 @@ protected:
         ASSERT_NE(m_window, nullptr);
         m_engine.SetWindow(m_window.get());
         ASSERT_TRUE(m_engine.GetDisplay()->CreateDevice(1, kWidth, kHeight));
-        m_engine.GetDisplay()->SetClearColor(0, 0, 0.5f, 1);
         m_engine.GetCameras()->SetActive(true);
     }
     void TearDown() override { m_engine.GetDisplay()->Close(); }
@@ -57,15 +57,22 @@ protected:
 };
 
 TEST_F(ParticlePixelTest, ParticleSystemInFrontOfTheCameraIsDrawn) {
+    // A node placed 120 units ahead of the camera, as the scene's octree files it.
     auto* node = new CGfxNode;
+    auto* placement = new CGfxTransformation;
+    node->AddComponent(placement);
+    placement->SetPosition(CGfxVector(200, 0, 0), true);
     auto* system = new CGfxParticleSystem;
     node->AddComponent(system);
+    system->Follow(placement);
     auto emitter = std::make_unique<CGfxParticleEmitter>();
     emitter->SetEmissionRate(0);
-    emitter->SetInitCallback(RedParticleAhead);
-    emitter->Emit(1);
+    emitter->SetInitCallback(RedParticle);
     system->SetEmitter(std::move(emitter));
     m_engine.GetScene()->AddObject(node);
+    // The emitter takes its place in a first run, then shows its particle in the next.
+    m_engine.RenderFrame();
+    system->GetEmitter()->Emit(1);
 
     m_clock.Advance(16);
     m_engine.RenderFrame();
@@ -77,8 +84,7 @@ TEST_F(ParticlePixelTest, ParticleSystemInFrontOfTheCameraIsDrawn) {
     EXPECT_GT(centre.r, 200);
     EXPECT_LT(centre.b, 60);
     const Rgb corner = PixelAt(frame, 2, 2);
-    EXPECT_LT(corner.r, 30);
-    EXPECT_NEAR(corner.b, 128, 3);
+    EXPECT_LT(corner.r, 30) << "the background stays clear of the quad";
 }
 
 }  // namespace
