@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "audio/sound_manager.h"
 #include "foundation/gfx_script.h"
 #include "foundation/log.h"
 #include "game/app/game_dlg.h"
@@ -13,6 +14,7 @@
 #include "gfx/gui/gui_widget.h"
 #include "gfx/gui/screen.h"
 #include "gfx/scene.h"
+#include "platform/async_socket.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
@@ -32,6 +34,9 @@ constexpr uint32_t kStartWidth = 800;
 constexpr uint32_t kStartHeight = 600;
 constexpr uint32_t kFullScreen = 0;
 constexpr uint32_t kNoDeviceSleepMs = 5;
+constexpr int kSoundChannels = 2;
+constexpr int kSoundRate = 44100;
+constexpr int kSoundBits = 16;
 constexpr int kMaxJoystickAcquires = 8;
 constexpr uint32_t kMouseCodes[3] = {kCodeMouseLeft, kCodeMouseRight, kCodeMouseMiddle};
 
@@ -95,6 +100,7 @@ bool CGameApp::InitInstance() {
         AfxMessageBox(kMinimumRequirements);
         return false;
     }
+    StartSound();
     SetLogFileName("KestrelLog.txt");
     LogPrint("%s", kBanner);
     if (!StartEngine()) {
@@ -118,6 +124,14 @@ bool CGameApp::StartInput() {
 bool CGameApp::MemoryIsEnough() const {
     return m_environment.physicalMemory() >= kMinimumMemory &&
            m_environment.addressSpace() >= kMinimumMemory;
+}
+
+void CGameApp::StartSound() {
+    // Without a sound device the game goes on silently.
+    m_soundManager = std::make_unique<CSoundManager>();
+    CSoundListener* listener = nullptr;
+    m_soundManager->Init(m_mainWindow->GetWindow(), &listener, kSoundChannels, kSoundRate,
+                         kSoundBits, kPriorityCooperativeLevel);
 }
 
 bool CGameApp::StartEngine() {
@@ -191,6 +205,8 @@ uint32_t CGameApp::PollJoystick() {
 }
 
 bool CGameApp::OnIdle(long) {
+    // Socket notifications arrive between frames, also while the display has no device.
+    CAsyncSocket::PumpEvents(0);
     CGfxDisplay* display = m_engine ? m_engine->GetDisplay() : nullptr;
     if (!display || !display->IsReady() || !m_input) {
         // No device (a full-screen game in the background): wait a little instead of spinning.
@@ -231,6 +247,7 @@ int CGameApp::ExitInstance() {
     m_engine.reset();
     m_mainWindow.reset();
     m_input.reset();
+    m_soundManager.reset();
     return 0;
 }
 

@@ -11,6 +11,7 @@ class CGameDlg;
 class CGfxEngine;
 class CGfxFont;
 class CScreen;
+class CSoundManager;
 
 // Input codes of the mouse, the wheel and the controller, in the code space of the keys.
 constexpr uint32_t kCodeMouseLeft = 0x1FFFFFF;
@@ -74,6 +75,7 @@ public:
 private:
     bool StartInput();
     bool MemoryIsEnough() const;
+    void StartSound();
     bool StartEngine();
     void RunStartupScripts();
     // Steps of one pass; each returns the buttons value for the cursor call.
@@ -84,6 +86,7 @@ private:
     Environment m_environment;
     std::unique_ptr<CGameDlg> m_mainWindow;
     std::unique_ptr<platform::InputSource> m_input;
+    std::unique_ptr<CSoundManager> m_soundManager;
     std::unique_ptr<CGfxEngine> m_engine;
     // The font of all widgets and labels, from the start-up scripts.
     std::unique_ptr<CGfxFont> m_defaultFont;
