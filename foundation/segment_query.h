@@ -28,6 +28,9 @@ public:
     // query reports no hit.
     virtual bool Run(CGfxColliderTarget* target, const CGfxVector& start, const CGfxVector& end,
                      uint32_t surfaceFilter);
+    // Picks the node's mesh with the segment carried into the node's own space; a hit is kept in
+    // world space. A node without a transformation is not tested.
+    bool TestNode(CGfxNode* node) override;
     // Keeps the hit when it is strictly nearer to the start than the nearest one so far; ties
     // keep the earlier hit, and a hit at the end itself is never kept.
     virtual void AddHit(CGfxNode* node, const CGfxVector& point);

@@ -5,6 +5,7 @@
 #include "gfx/camera.h"
 #include "gfx/display.h"
 #include "gfx/effect_keywords.h"
+#include "gfx/mesh.h"
 #include "gfx/resource_manager.h"
 #include "gfx/scene.h"
 #include "gfx/screen_anchor.h"
@@ -34,6 +35,8 @@ CGfxEngine::CGfxEngine() {
     CGfxDisplay::SetHook(CGfxDisplay::Hook::LooseTextures, LooseAllTextures);
     CGfxDisplay::SetHook(CGfxDisplay::Hook::Release2DElements, CGfx2DElement::ReleaseAll);
     CGfxDisplay::SetHook(CGfxDisplay::Hook::UpdateCamera, UpdateFirstCamera);
+    CGfxDisplay::SetHook(CGfxDisplay::Hook::LooseMeshes, CGfxMesh::LooseAll);
+    CGfxDisplay::SetHook(CGfxDisplay::Hook::RestoreMeshes, CGfxMesh::RestoreAll);
     m_display = std::make_unique<CGfxDisplay>();
     m_display->Register();
     m_display->BuildTargetRecords();
@@ -71,11 +74,17 @@ void CGfxEngine::RenderFrame() {
     m_display->BeginScene();
     m_scene->FlushDeletions();
     m_scene->Update();
-    for (CGfxCamera* camera = m_cameras.get(); camera && switchCamera;
-         camera = camera->GetNext()) {
+    if (switch2DElements) {
+        m_scene->Sort2DElements();
+        m_scene->Draw2DElements(true);
+    }
+    for (CGfxCamera* camera = m_cameras.get(); camera && switchCamera; camera = camera->GetNext()) {
         if (camera->IsActive()) {
             m_scene->RenderCamera(camera);
         }
+    }
+    if (switch2DElements) {
+        m_scene->Draw2DElements(false);
     }
     m_display->EndScene();
     m_display->Present();

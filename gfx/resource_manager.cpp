@@ -8,6 +8,7 @@
 #include "foundation/log.h"
 #include "gfx/animation_data.h"
 #include "gfx/bitmap_info.h"
+#include "gfx/mesh.h"
 #include "gfx/texture.h"
 
 namespace {
@@ -24,6 +25,11 @@ std::vector<CGfxTexture*>& Textures() {
 std::vector<CGfxBitmapInfo*>& BitmapInfos() {
     static std::vector<CGfxBitmapInfo*> infos;
     return infos;
+}
+
+std::vector<CGfxMesh*>& Meshes() {
+    static std::vector<CGfxMesh*> meshes;
+    return meshes;
 }
 
 std::vector<CGfxAnimationData*>& Animations() {
@@ -58,6 +64,12 @@ CGfxResourceManager::~CGfxResourceManager() {
         delete info;
     }
     infos.clear();
+    auto& meshes = Meshes();
+    LogPrint("Dropping geometry data (%d).\n", int(meshes.size()));
+    for (CGfxMesh* mesh : std::vector<CGfxMesh*>(meshes)) {
+        mesh->Release();
+    }
+    meshes.clear();
     auto& animations = Animations();
     LogPrint("Dropping animation data (%d).\n", int(animations.size()));
     for (CGfxAnimationData* animation : std::vector<CGfxAnimationData*>(animations)) {
@@ -135,6 +147,25 @@ void CGfxResourceManager::DropUnusedTextures() {
     if (dropped > 0) {
         LogPrint("Dropping %d unused texture(s).\n", dropped);
     }
+}
+
+CGfxMesh* CGfxResourceManager::CreateGeometry(const CGfxString& name) {
+    g_found = 0;
+    auto& meshes = Meshes();
+    for (CGfxMesh* mesh : meshes) {
+        if (name == mesh->GetName().GetName()) {
+            g_found = 1;
+            return mesh;
+        }
+    }
+    CGfxMesh* mesh = CGfxMesh::LoadObjectFile(name.GetText());
+    if (mesh == nullptr) {
+        return nullptr;
+    }
+    meshes.insert(meshes.begin(), mesh);
+    mesh->AddRef();
+    LogPrint("Creating geometry \"%s\".\n", name.GetText());
+    return mesh;
 }
 
 CGfxAnimationData* CGfxResourceManager::CreateAnimation(const CGfxString& name) {

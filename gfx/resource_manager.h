@@ -8,6 +8,7 @@
 
 class CGfxAnimationData;
 class CGfxBitmapInfo;
+class CGfxMesh;
 class CGfxTexture;
 
 // The cache of the engine's named resources: whoever needs one asks by name and gets the one
@@ -32,6 +33,9 @@ public:
     void AddBitmapInfo(CGfxBitmapInfo* info);
     CGfxBitmapInfo* FindBitmapInfo(const CGfxString& name);
     void DropUnusedTextures();
+    // The mesh of that name, loaded from name + ".object" when missing; null (and nothing kept)
+    // when it cannot be loaded, so a later request tries again.
+    CGfxMesh* CreateGeometry(const CGfxString& name);
     // The animation set of that name, built by running the script of that name when missing;
     // null when the script builds none, or when the script asks for the set it is building.
     CGfxAnimationData* CreateAnimation(const CGfxString& name);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gfx/2d_element.h"
+#include "gfx/2d_sprite.h"
 #include "gfx/camera.h"
 #include "gfx/component.h"
 #include "gfx/display.h"
@@ -51,12 +53,22 @@ private:
 
 // Before a level is attached an empty octree over 20000 units around the origin files the nodes.
 CGfxScene::CGfxScene()
-    : m_matrixStack(std::make_unique<CGfxMatrixStack>()), m_octree(std::make_unique<CGfxOctree>()) {
+    : m_matrixStack(std::make_unique<CGfxMatrixStack>()),
+      m_octree(std::make_unique<CGfxOctree>()),
+      m_fadeSprite(std::make_unique<CGfx2DSprite>()) {
+    m_fadeSprite->SetType(CGfx2DSprite::kTopLeft);
+    m_fadeSprite->SetPos(0.0f, 0.0f);
+    m_fadeSprite->SetSize(1.0f, 1.0f);
+    m_fadeSprite->SetColor(m_fadeColor[0], m_fadeColor[1], m_fadeColor[2], m_fadeAlpha);
+    CGfx2DElement::SetRemovalListener([this](CGfx2DElement* element) { Remove2DElement(element); });
     RegisterSceneKeywords(this);
 }
 
 CGfxScene::~CGfxScene() {
     UnregisterSceneKeywords(this);
+    CGfx2DElement::SetRemovalListener(nullptr);
+    m_fadeSprite.reset();
+    m_2DList.clear();
     m_update.Clear();
     m_visible.Clear();
     DeleteAll(m_objects.TakeAll());
@@ -172,6 +184,9 @@ void CGfxScene::RenderCamera(CGfxCamera* camera) {
         }
         m_weather->Run();
     }
+    if (m_fadeAlpha != 0.0f) {
+        m_fadeSprite->Render();
+    }
 }
 
 void CGfxScene::Cull(CGfxCamera* camera) {
@@ -219,12 +234,72 @@ void CGfxScene::RenderPasses() {
     }
 }
 
+void CGfxScene::Add2DElement(CGfx2DElement* element) {
+    m_2DList.push_back(element);
+    m_2DSorted = false;
+}
+
+void CGfxScene::Remove2DElement(const CGfx2DElement* element) {
+    const auto found = std::find(m_2DList.begin(), m_2DList.end(), element);
+    if (found != m_2DList.end()) {
+        m_2DList.erase(found);
+    }
+}
+
+void CGfxScene::Move2DElementToStart(CGfx2DElement* element) {
+    const auto found = std::find(m_2DList.begin(), m_2DList.end(), element);
+    if (found == m_2DList.end()) {
+        return;
+    }
+    m_2DList.erase(found);
+    m_2DList.insert(m_2DList.begin(), element);
+    m_2DSorted = false;
+}
+
+void CGfxScene::Sort2DElements() {
+    if (m_2DSorted || m_2DList.size() < 2) {
+        return;
+    }
+    std::stable_sort(m_2DList.begin(), m_2DList.end(),
+                     [](const CGfx2DElement* a, const CGfx2DElement* b) {
+                         return a->GetDepth() > b->GetDepth();
+                     });
+    m_2DSorted = true;
+}
+
+void CGfxScene::Draw2DElements(bool background) {
+    // Indices and the size are read afresh each step: an element may leave the list (or be
+    // destroyed, which takes it out) while an earlier one draws.
+    for (size_t i = 0; i < m_2DList.size(); ++i) {
+        CGfx2DElement* element = m_2DList[i];
+        const bool deep = element->GetDepth() > kBackgroundDepth;
+        if (background && !deep) {
+            return;
+        }
+        if (background == deep) {
+            element->Render();
+        }
+    }
+}
+
 void CGfxScene::SetViewDistance(float distance) {
     m_viewDistance = distance;
     CGfxEngine* engine = Engine();
     if (CGfxDisplay* display = engine ? engine->GetDisplay() : nullptr) {
         display->SetFogRange(kFogStartFraction * distance, distance);
     }
+}
+
+void CGfxScene::SetFadeColor(float r, float g, float b) {
+    m_fadeColor[0] = r;
+    m_fadeColor[1] = g;
+    m_fadeColor[2] = b;
+    m_fadeSprite->SetColor(r, g, b, m_fadeAlpha);
+}
+
+void CGfxScene::SetFadeAlpha(float a) {
+    m_fadeAlpha = a;
+    m_fadeSprite->SetColor(m_fadeColor[0], m_fadeColor[1], m_fadeColor[2], a);
 }
 
 void CGfxScene::SetOctree(std::unique_ptr<CGfxOctree> octree) {

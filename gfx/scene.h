@@ -10,6 +10,8 @@
 #include "gfx/registered_object.h"
 #include "gfx/transform.h"
 
+class CGfx2DElement;
+class CGfx2DSprite;
 class CGfxCamera;
 class CGfxMatrixStack;
 class CGfxNode;
@@ -46,10 +48,24 @@ public:
     // Called by every node as it is destroyed.
     void ForgetNode(const CGfxNode* node);
 
+    void Add2DElement(CGfx2DElement* element);
+    void Remove2DElement(const CGfx2DElement* element);
+    void Move2DElementToStart(CGfx2DElement* element);
+    // Deepest first; elements of equal depth keep their order.
+    void Sort2DElements();
+    // The background pass draws the elements deeper than kBackgroundDepth from the start of the
+    // sorted list; the foreground pass draws the others.
+    void Draw2DElements(bool background);
+    const std::vector<CGfx2DElement*>& Get2DElements() const { return m_2DList; }
+
     CGfxEnvironment& GetEnvironment() { return m_environment; }
     // Also sets the display's fog to run from a quarter of the distance to all of it.
     void SetViewDistance(float distance);
     float GetViewDistance() const { return m_viewDistance; }
+    // The full-screen fade quad, drawn last in every camera pass while its alpha is not 0.
+    void SetFadeColor(float r, float g, float b);
+    void SetFadeAlpha(float a);
+    CGfx2DSprite* GetFadeSprite() const { return m_fadeSprite.get(); }
 
     // Replaces the octree, the skydome or the weather effect (null: none).
     void SetOctree(std::unique_ptr<CGfxOctree> octree);
@@ -95,12 +111,17 @@ private:
     CGfxNodeList m_visible{512};
     CGfxNodeList m_update{512};
     std::unique_ptr<CGfxMatrixStack> m_matrixStack;
+    std::vector<CGfx2DElement*> m_2DList;
     CGfxNode* m_deletionChain = nullptr;
     float m_viewDistance = 900.0f;
     std::unique_ptr<CGfxSkydome> m_skydome;
     std::unique_ptr<CGfxWeatherEffect> m_weather;
     std::unique_ptr<CGfxOctree> m_octree;
+    std::unique_ptr<CGfx2DSprite> m_fadeSprite;
+    float m_fadeColor[3] = {1.0f, 0.0f, 0.0f};
+    float m_fadeAlpha = 0.0f;
     bool m_skipNodes = false;
     uint32_t m_nodesConsidered = 0;
     uint32_t m_cameraPasses = 0;
+    bool m_2DSorted = false;
 };

@@ -2,15 +2,28 @@
 
 #include "foundation/gfx_script.h"
 #include "foundation/token_stream.h"
+#include "gfx/class_desc.h"
 #include "gfx/material_reader.h"
 
 namespace {
+
+constexpr int32_t kSurfaceSlot = 7;
+
+CGfxComponent* NewSurface() {
+    return new CGfxSurface;
+}
 
 bool IsSubsurface(const CGfxToken& token) {
     return token.GetType() == CGfxToken::kText && token.GetString() == "subsurface";
 }
 
 }  // namespace
+
+const CGfxClassDesc CGfxSurface::s_classDesc("surface", NewSurface, kSurfaceSlot);
+
+CGfxSurface::CGfxSurface() {
+    SetClassDesc(&s_classDesc);
+}
 
 void CGfxSurface::ReadScript(CGfxScript& script) {
     if (CGfxTokenStream* stream = script.GetStream()) {

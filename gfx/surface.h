@@ -4,38 +4,30 @@
 #include <memory>
 #include <vector>
 
+#include "gfx/component.h"
 #include "gfx/material.h"
 
+class CGfxClassDesc;
 class CGfxScript;
 class CGfxToken;
 class CGfxTokenStream;
 
-// The "surface" node component: the materials of a node, a main one and, for meshes with
-// sub-ranges, further ones chosen by index in order of appearance. Its block is the material
-// statement list, or a series of "subsurface" blocks of statements.
-//
-// The component operations keep the order of the component interface (attach, read the block,
-// static, game object, render, update, timer) so the class takes its place in the component
-// registry under "surface", fixed slot 7.
-class CGfxSurface {
+// The "surface" node component (fixed slot 7): the materials of a node, a main one and, for
+// meshes with sub-ranges, further ones chosen by index in order of appearance. Its block is the
+// material statement list, or a series of "subsurface" blocks of statements. The geometry
+// component applies it when it draws.
+class CGfxSurface : public CGfxComponent {
 public:
-    static constexpr const char* kTypeName = "surface";
-    static constexpr int kSlot = 7;
+    static const CGfxClassDesc s_classDesc;
 
-    CGfxSurface() = default;
-    virtual ~CGfxSurface() = default;
+    CGfxSurface();
     CGfxSurface(const CGfxSurface&) = delete;
     CGfxSurface& operator=(const CGfxSurface&) = delete;
 
-    virtual void OnAttach() {}
     // Reads the block that follows in the script's current token stream.
-    virtual void ReadScript(CGfxScript& script);
-    virtual bool IsStatic() { return true; }
-    virtual bool IsGameObject() { return false; }
+    void ReadScript(CGfxScript& script) override;
     // Applies material 0.
-    virtual void Render();
-    virtual bool Update() { return false; }
-    virtual void OnTimer() {}
+    void Render() override;
     // The statements from the current token up to a block end, as a new material.
     virtual CGfxMaterial* ParseMaterial(CGfxTokenStream& stream, CGfxToken& token);
 

@@ -5,6 +5,7 @@
 #include "foundation/token_stream.h"
 #include "gfx/class_desc.h"
 #include "gfx/engine.h"
+#include "gfx/geometry.h"
 #include "gfx/node.h"
 #include "gfx/octree.h"
 #include "gfx/octree_node.h"
@@ -168,6 +169,13 @@ void CGfxTransformation::Moved() {
 bool CGfxTransformation::ComputeLocalBox() {
     if (!m_localBox.empty) {
         return false;
+    }
+    CGfxNode* owner = GetOwner();
+    auto* geometry =
+        owner ? dynamic_cast<CGfxGeometry*>(owner->GetComponent(&CGfxGeometry::s_classDesc))
+              : nullptr;
+    if (geometry) {
+        geometry->AddToBounds(m_localBox);
     }
     return true;
 }

@@ -185,3 +185,23 @@ std::vector<NamedObjectMesh> DemoMeshes() {
         {"ground", MakeGround(200, 0.3f, 0.6f, 0.3f)},
     };
 }
+
+std::vector<ObjectFileSample> ObjectFileFuzzSeeds() {
+    ObjectMesh plain = MakeTriangle(1);
+    plain.colors.clear();
+    ObjectMesh badIndex = MakeTriangle(1);
+    badIndex.faces[2] = 3;
+    std::vector<uint8_t> truncated = EncodeObjectFile(MakeBox(1, 1, 1, 1, 0, 0));
+    truncated.resize(truncated.size() - 20);
+    std::vector<uint8_t> tooMany = EncodeObjectFile(MakeTriangle(1));
+    tooMany[0] = 0xFF;
+    return {
+        {"box.object", EncodeObjectFile(MakeBox(1, 2, 3, 0.5f, 0.5f, 0.5f))},
+        {"faces_first.object",
+         EncodeObjectFile(MakePyramid(1, 2, 1, 1, 1), ObjectLayout::kFacesFirst)},
+        {"no_colors.object", EncodeObjectFile(plain)},
+        {"bad_index.object", EncodeObjectFile(badIndex)},
+        {"truncated.object", truncated},
+        {"too_many_vertices.object", tooMany},
+    };
+}

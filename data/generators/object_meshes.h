@@ -36,3 +36,12 @@ struct NamedObjectMesh {
 
 // The meshes of the demo data.
 std::vector<NamedObjectMesh> DemoMeshes();
+
+struct ObjectFileSample {
+    std::string name;  // with ".object"
+    std::vector<uint8_t> bytes;
+};
+
+// Seeds of the ".object" fuzzer: well-formed files in both layouts, with and without colours,
+// and broken ones (truncated, counts past the file, indices past the vertices).
+std::vector<ObjectFileSample> ObjectFileFuzzSeeds();

@@ -1,12 +1,36 @@
 #include "gfx/gui/gui_2d_list.h"
 
 #include "gfx/2d_element.h"
+#include "gfx/engine.h"
+#include "gfx/scene.h"
 
-void AddTo2DList(CGfx2DElement* /*element*/) {}
+namespace {
 
-void AddToFrontOf2DList(CGfx2DElement* /*element*/) {}
+CGfxScene* EngineScene() {
+    CGfxEngine* engine = CGfxEngine::Get();
+    return engine ? engine->GetScene() : nullptr;
+}
 
-void RemoveFrom2DList(CGfx2DElement* /*element*/) {}
+}  // namespace
+
+void AddTo2DList(CGfx2DElement* element) {
+    if (CGfxScene* scene = EngineScene()) {
+        scene->Add2DElement(element);
+    }
+}
+
+void AddToFrontOf2DList(CGfx2DElement* element) {
+    if (CGfxScene* scene = EngineScene()) {
+        scene->Add2DElement(element);
+        scene->Move2DElementToStart(element);
+    }
+}
+
+void RemoveFrom2DList(CGfx2DElement* element) {
+    if (CGfxScene* scene = EngineScene()) {
+        scene->Remove2DElement(element);
+    }
+}
 
 void CGui2DListDeleter::operator()(CGfx2DElement* element) const {
     RemoveFrom2DList(element);

@@ -91,11 +91,11 @@ TEST(ClassDescTest, EngineClassesRegisterByNameWithTheirSlots) {
 }
 
 TEST(ClassDescTest, TheLastRegisteredRecordComesFirst) {
-    const CGfxClassDesc first("registry-first", NewProbe, -1);
-    const CGfxClassDesc last("registry-last", NewProbe, -1);
+    // Records live until the program ends, like the classes' own static ones.
+    static const CGfxClassDesc first("registry-first", NewProbe, -1);
+    static const CGfxClassDesc last("registry-last", NewProbe, -1);
     EXPECT_EQ(CGfxClassDesc::GetFirst(), &last);
     EXPECT_EQ(last.GetNext(), &first);
-    // Records live until the program ends; these two are the head while the test runs.
     std::unique_ptr<CGfxComponent> made(CGfxClassDesc::Find("registry-last")->Create());
     EXPECT_NE(made, nullptr);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/2d_element.h"
+#include "gfx/2d_sprite.h"
 #include "gfx/camera.h"
 #include "gfx/class_desc.h"
 #include "gfx/component.h"
@@ -84,6 +86,20 @@ public:
     void Update(CGfxNode* node) override { nodes.push_back(node); }
 
     std::vector<CGfxNode*> nodes;
+};
+
+// A 2D element that logs its drawing.
+class LoggedElement : public CGfx2DElement {
+public:
+    LoggedElement(std::vector<std::string>* log, std::string name, uint32_t depth)
+        : m_log(log), m_name(std::move(name)) {
+        SetDepth(depth);
+    }
+    void Render() override { m_log->push_back(m_name); }
+
+private:
+    std::vector<std::string>* m_log;
+    std::string m_name;
 };
 
 class SceneTest : public RecordingEngineTest {
@@ -349,6 +365,75 @@ TEST_F(SceneTest, PickRayFollowsTheViewAxisAtTheCentreAndWidensToTheEdge) {
     EXPECT_NEAR(start.x, 1.0f, 1e-4);
     EXPECT_NEAR(start.z, -1.7f, 1e-3);
     EXPECT_NEAR(end.z, -1.7f * 25000.0f, 5.0f);
+}
+
+TEST_F(SceneTest, TwoDElementsSortDeepestFirstStablyAndSplitAtTheForegroundDepth) {
+    LoggedElement front(&m_log, "front", 0);
+    LoggedElement boundary(&m_log, "boundary", CGfxScene::kBackgroundDepth);
+    LoggedElement backA(&m_log, "backA", CGfxScene::kBackgroundDepth + 1);
+    LoggedElement backB(&m_log, "backB", CGfxScene::kBackgroundDepth + 1);
+    LoggedElement deepest(&m_log, "deepest", 0xFFFFFFFF);
+    for (CGfx2DElement* element :
+         std::initializer_list<CGfx2DElement*>{&front, &boundary, &backA, &backB, &deepest}) {
+        Scene().Add2DElement(element);
+    }
+    AddNode("node");
+    RenderActiveCamera();
+    EXPECT_EQ(m_log,
+              (std::vector<std::string>{"deepest", "backA", "backB", "node", "boundary", "front"}));
+
+    // Moved to the start, an element is drawn first among its equals.
+    m_log.clear();
+    Scene().Move2DElementToStart(&backB);
+    RenderActiveCamera();
+    EXPECT_EQ(m_log,
+              (std::vector<std::string>{"deepest", "backB", "backA", "node", "boundary", "front"}));
+
+    // Without the 2D switch neither pass runs; a destroyed element leaves the list.
+    m_log.clear();
+    m_engine.switch2DElements = false;
+    RenderActiveCamera();
+    EXPECT_EQ(m_log, std::vector<std::string>{"node"});
+    m_engine.switch2DElements = true;
+    {
+        LoggedElement passing(&m_log, "passing", 5);
+        Scene().Add2DElement(&passing);
+    }
+    Scene().Remove2DElement(&front);
+    m_log.clear();
+    RenderActiveCamera();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"deepest", "backB", "backA", "node", "boundary"}));
+    for (CGfx2DElement* element :
+         std::initializer_list<CGfx2DElement*>{&boundary, &backA, &backB, &deepest}) {
+        Scene().Remove2DElement(element);
+    }
+}
+
+TEST_F(SceneTest, TheFadeQuadIsDrawnLastInACameraPassOnlyWhileItShows) {
+    auto countDraws = [this] {
+        size_t draws = 0;
+        for (const std::string& call : TakeCalls()) {
+            draws +=
+                call.rfind("DrawIndexedPrimitive", 0) == 0 || call.rfind("DrawPrimitive", 0) == 0;
+        }
+        return draws;
+    };
+    RenderActiveCamera();
+    const size_t without = countDraws();
+    Scene().SetFadeColor(0, 0, 0);
+    Scene().SetFadeAlpha(0.5f);
+    float r = 1;
+    float g = 1;
+    float b = 1;
+    float a = 0;
+    Scene().GetFadeSprite()->GetColor(r, g, b, a);
+    EXPECT_EQ(r, 0.0f);
+    EXPECT_EQ(a, 0.5f);
+    RenderActiveCamera();
+    EXPECT_EQ(countDraws(), without + 1);
+    Scene().SetFadeAlpha(0.0f);
+    RenderActiveCamera();
+    EXPECT_EQ(countDraws(), without);
 }
 
 }  // namespace
