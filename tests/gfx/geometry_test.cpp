@@ -14,6 +14,7 @@
 #include "foundation/segment_query.h"
 #include "gfx/mesh.h"
 #include "gfx/node.h"
+#include "gfx/octree.h"
 #include "gfx/resource_manager.h"
 #include "gfx/scene.h"
 #include "gfx/surface.h"
@@ -188,6 +189,18 @@ TEST_F(GeometryTest, SegmentQueriesReportHitsOnPlacedNodesInWorldSpace) {
 
     NodeListTarget onlyUnplaced({unplaced});
     query.Run(&onlyUnplaced, CGfxVector(0.5f, 0.5f, -5), CGfxVector(0.5f, 0.5f, 30), 4);
+    EXPECT_EQ(query.GetHitObject(), nullptr);
+}
+
+TEST_F(GeometryTest, SegmentQueriesWalkTheScenesOctree) {
+    CGfxNode* wall = Run("wall", "node { geometry { file tri } surface { } transformation { } }");
+    dynamic_cast<CGfxTransformation*>(wall->GetSlot(0))->SetPosition(CGfxVector(0, 0, 40), false);
+    CGfxSegmentQuery query;
+    query.Run(m_engine.GetScene()->GetOctree(), CGfxVector(0.5f, 0.5f, 0),
+              CGfxVector(0.5f, 0.5f, 100), 4);
+    EXPECT_EQ(query.GetHitObject(), wall);
+    EXPECT_NEAR(query.GetNearestPoint().z, 40.0f, 1e-4);
+    query.Run(m_engine.GetScene()->GetOctree(), CGfxVector(5, 5, 0), CGfxVector(5, 5, 100), 4);
     EXPECT_EQ(query.GetHitObject(), nullptr);
 }
 
