@@ -6,17 +6,25 @@
 
 #include "foundation/gfx_script.h"
 #include "foundation/script_cache.h"
+#include "foundation/script_keywords.h"
 #include "foundation/script_text.h"
 #include "gfx/engine.h"
 #include "gfx/scene.h"
 #include "platform/message_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static CGfxEngine* engine = [] {
+    static const bool quiet = [] {
         platform::SetMessageReporter([](const std::string&) {});
-        return new CGfxEngine;
+        return true;
     }();
+    (void)quiet;
 
+    // A fresh engine each time, so what one script left in the scene and the resource manager
+    // goes with it.
+    CGfxEngine engine;
+    // Fonts and animation data go to whoever runs the script: they have fuzzers of their own.
+    UnregisterScriptKeyword("font");
+    UnregisterScriptKeyword("animationdata");
     CScriptText text;
     text.SetText("fuzz", data, size);
     AddCachedScript(text.Compile());
@@ -24,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CGfxScript script;
         script.ProcessScript("fuzz");
     }
+    engine.GetScene()->FlushDeletions();
     FreeCachedScripts();
-    engine->GetScene()->FlushDeletions();
-    engine->GetScene()->Reset();
     return 0;
 }
