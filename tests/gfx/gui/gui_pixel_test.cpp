@@ -14,7 +14,6 @@
 #include "data/generators/ldr_packer.h"
 #include "foundation/gfx_script.h"
 #include "foundation/global_folder.h"
-#include "gfx/2d_element.h"
 #include "gfx/bitmap_info.h"
 #include "gfx/display.h"
 #include "gfx/engine.h"
@@ -25,6 +24,7 @@
 #include "gfx/gui/gui_list_box.h"
 #include "gfx/gui/gui_slider.h"
 #include "gfx/resource_manager.h"
+#include "gfx/scene.h"
 #include "platform/image_decoder.h"
 #include "platform/window.h"
 #include "tests/support/captured_messages.h"
@@ -84,15 +84,15 @@ protected:
         CGfxResourceManager::Get()->AddBitmapInfo(info);
     }
 
-    // Draws every visible 2D element in list order over black and reads the frame back.
+    // Draws the scene's foreground 2D pass over black, as the engine frame does after the
+    // cameras, and reads the frame back.
     platform::Image Frame() {
         CGfxDisplay& display = *m_engine.GetDisplay();
         display.SetClearColor(0, 0, 0, 1);
         display.Clear();
         display.BeginScene();
-        for (CGfx2DElement* element : CGfx2DElement::GetElementList()) {
-            element->Render();
-        }
+        m_engine.GetScene()->Sort2DElements();
+        m_engine.GetScene()->Draw2DElements(false);
         display.EndScene();
         display.Present();
         std::vector<uint8_t> bgra;
