@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/gfx_string.h"
@@ -47,7 +48,12 @@ public:
     CGfxFont* GetFont() const { return m_font; }
     CGfxAnimationData* GetAnimationData() const { return m_animationData; }
     void SetLastNode(CGfxNode* node) { m_node = node; }
-    void SetLastFont(CGfxFont* font) { m_font = font; }
+    void SetLastFont(CGfxFont* font) {
+        m_font = font;
+        m_fontRun = m_run;
+    }
+    // True when the last font was built during the run in progress, so no caller can hold it yet.
+    bool IsFontOfThisRun() const { return m_font != nullptr && m_fontRun == m_run; }
     void SetLastAnimationData(CGfxAnimationData* data) { m_animationData = data; }
 
     // The stream being read (the cache's), null when the last script could not be loaded.
@@ -63,6 +69,9 @@ private:
     CGfxTokenStream* m_stream = nullptr;
     CGfxNode* m_node = nullptr;
     CGfxFont* m_font = nullptr;
+    // Counts this object's runs; a font keeps the count of the run that built it.
+    uint32_t m_run = 0;
+    uint32_t m_fontRun = 0;
     CGfxAnimationData* m_animationData = nullptr;
     std::string m_name;
 };

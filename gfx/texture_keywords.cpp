@@ -17,6 +17,11 @@ void RegisterTextureKeywords() {
         manager->AddBitmapInfo(info);
     });
     RegisterScriptKeyword("font", [](CGfxScript& script, CGfxTokenStream& stream) {
-        script.SetLastFont(ReadFont(stream));
+        CGfxFont* font = ReadFont(stream);
+        // An earlier font of the same run was never handed out and would be lost for good.
+        if (script.IsFontOfThisRun()) {
+            delete script.GetFont();
+        }
+        script.SetLastFont(font);
     });
 }

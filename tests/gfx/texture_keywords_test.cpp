@@ -52,6 +52,21 @@ TEST_F(TextureKeywords, FontBlockBecomesTheScriptsLastFont) {
     EXPECT_STREQ(font->GetMaterial()->GetTextureStages().GetTexture(0)->GetName().GetText(), "f");
 }
 
+TEST_F(TextureKeywords, AnEarlierFontOfTheSameRunIsFreedNotLost) {
+    AddScript("kw_two_fonts", "font { height 10 } font { height 14 }\n");
+    AddScript("kw_no_font", "ambient 1 1 1\n");
+    CGfxScript script;
+    script.ProcessScript("kw_two_fonts");
+    CGfxFont* kept = script.GetFont();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->GetHeight(), 14u);
+    // A later run that builds no font leaves the handed-out font alone.
+    script.ProcessScript("kw_no_font");
+    EXPECT_EQ(script.GetFont(), kept);
+    EXPECT_FALSE(script.IsFontOfThisRun());
+    delete kept;
+}
+
 TEST_F(TextureKeywords, GeneratedDemoFontLoads) {
     const auto rendered =
         datagen::RenderFont(datagen::kDemoFontFile, datagen::kDemoFontPixels,
