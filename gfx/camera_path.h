@@ -7,8 +7,10 @@
 
 #include "foundation/gfx_string.h"
 #include "foundation/gfx_vector.h"
+#include "gfx/node_handle.h"
 
 class CGfxCamera;
+class CGfxMesh;
 // One point of a camera path: a key the editor recorded, or a control point made by Build.
 class CGfxCameraPathKey {
 public:
@@ -89,6 +91,14 @@ public:
     void LastKey(CGfxCamera* camera);
     void MoveCameraToKey(int i, CGfxCamera* camera);
 
+    // The editor's view of the path: a textured tube along the points (a mesh made when there
+    // are at least two), shown by a top-level scene node that ShowMarkers adds once; the path
+    // forgets the node when the scene deletes it.
+    void RebuildMarkers();
+    void ShowMarkers();
+    CGfxMesh* GetMarkerMesh() const { return m_markerMesh; }
+    CGfxNode* GetMarkerNode() const { return m_markerNode.Get(); }
+
     int GetPointCount() const { return static_cast<int>(m_points.size()); }
     const CGfxCameraPathKey& GetPoint(int i) const { return *m_points[i]; }
     bool IsClosed() const { return m_closed; }
@@ -111,6 +121,7 @@ private:
     void FillKey(CGfxCameraPathKey& key, CGfxCamera* camera) const;
     // Keys changed: the spline is gone and the markers show the keys.
     void KeysChanged();
+    void FillMarkerMesh(CGfxMesh& mesh) const;
 
     int m_currentKey = 0;
     std::vector<std::unique_ptr<CGfxCameraPathKey>> m_points;
@@ -119,4 +130,7 @@ private:
     bool m_closed = false;
     // The points carry times and control points; cleared by anything that makes them keys again.
     bool m_built = false;
+    // One reference held here; the marker node's geometry holds another.
+    CGfxMesh* m_markerMesh = nullptr;
+    CGfxWeakNode m_markerNode;
 };

@@ -59,6 +59,7 @@ public:
     uint32_t GetAnimationRate() const { return m_animationRate; }
     void SetAnimationRate(uint32_t rate);
     void SetUseStaticBuffers(bool use) { m_useStaticBuffers = use; }
+    bool GetUseStaticBuffers() const { return m_useStaticBuffers; }
     CGfxGammaRamp* GetGammaRamp() const { return m_gammaRamp.get(); }
     void DetectCaps();
 

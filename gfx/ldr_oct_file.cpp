@@ -5,11 +5,52 @@
 
 #include "foundation/ldr_report.h"
 #include "foundation/log.h"
+#include "gfx/bitmap_info.h"
+#include "gfx/display.h"
+#include "gfx/engine.h"
+#include "gfx/geometry.h"
+#include "gfx/material.h"
+#include "gfx/mesh.h"
+#include "gfx/node.h"
+#include "gfx/octree.h"
+#include "gfx/resource_manager.h"
+#include "gfx/scene.h"
+#include "gfx/surface.h"
+#include "gfx/transformation.h"
 
 namespace {
 
 constexpr const char* kDamagedOctFile = "Damaged level file: %s";
 constexpr uint32_t kBlockBytes = 65536;
+// Segment queries pick the faces whose material has these property bits.
+constexpr uint32_t kPickableBits = 4 | 1;
+
+CGfxMaterial* LevelMaterial(const CGfxString& texture) {
+    auto* material = new CGfxMaterial;
+    CGfxRenderState& state = material->GetRenderState();
+    state.alphaTest = 1;
+    state.lighting = 1;
+    CGfxMaterialColors& colors = material->GetColors();
+    colors.SetAmbient(1, 1, 1, 1);
+    colors.SetSpecular(0, 0, 0, 0);
+    colors.SetDiffuse(1, 1, 1, 1);
+    colors.SetEmissive(0, 0, 0, 0);
+    colors.SetPower(0);
+    material->GetTextureStages().AddTexture(texture);
+    material->MarkSet(CGfxMaterial::kSetTexture);
+    CGfxResourceManager* resources = CGfxResourceManager::Get();
+    CGfxBitmapInfo* info = resources ? resources->FindBitmapInfo(texture) : nullptr;
+    if (!info && resources) {
+        info = resources->FindBitmapInfo("default");
+    }
+    // See-through surfaces stop neither shots nor the cursor.
+    if (info && info->HasAlphaMap()) {
+        material->ClearProperty(kPickableBits);
+    } else {
+        material->SetProperty(kPickableBits);
+    }
+    return material;
+}
 
 }  // namespace
 
@@ -172,4 +213,112 @@ bool CLdrOctFile::ReadGroup(CLdrOctGroup& group, uint32_t& leafVertices) {
         }
     }
     return true;
+}
+
+CGfxOctree* CLdrOctFile::Load() {
+    CLdrOctLevel level;
+    if (!ReadLevel(level)) {
+        return nullptr;
+    }
+    CGfxEngine* engine = CGfxEngine::Get();
+    CGfxScene* scene = engine ? engine->GetScene() : nullptr;
+    if (scene) {
+        // The new level's leaves must not be filed in an old octree as they join the scene.
+        scene->SetOctree(nullptr);
+    }
+    m_levelSurface = new CGfxSurface;
+    // Holds the surface while the leaves take theirs, so a level of no leaves cannot leak it.
+    m_levelSurface->AddRef();
+    if (CGfxResourceManager* resources = CGfxResourceManager::Get()) {
+        resources->DropUnusedTextures();
+    }
+    for (const std::string& name : level.surfaces) {
+        CGfxString texture(name.c_str());
+        m_levelSurface->AddMaterial(LevelMaterial(texture.MakeLower()));
+    }
+    const CGfxVector far = level.origin + CGfxVector(level.edge, level.edge, level.edge);
+    auto* octree = new CGfxOctree(CGfxBox(level.origin, far));
+    BuildNode(level.root, octree->GetRoot());
+    m_levelSurface->Release();
+    m_levelSurface = nullptr;
+    return octree;
+}
+
+void CLdrOctFile::BuildNode(const CLdrOctNode& node, CGfxOctreeNode* octreeNode) {
+    if (node.hasChildren) {
+        // In the file's order, so the leaves join the scene as they were stored.
+        for (int k = 0; k < 8; ++k) {
+            const int octant = OctantOfFileChild(k);
+            if (node.children[octant]) {
+                BuildNode(*node.children[octant], octreeNode->MakeChild(octant));
+            }
+        }
+        return;
+    }
+    auto* leaf = new CGfxNode;
+    if (CGfxMesh* mesh = BuildMesh(node.groups)) {
+        CGfxEngine* engine = CGfxEngine::Get();
+        if (engine && engine->GetDisplay()->GetUseStaticBuffers()) {
+            mesh->SetUseStaticBuffer(true);
+        }
+        auto* geometry = new CGfxGeometry;
+        mesh->AddRef();
+        geometry->SetMesh(mesh);
+        leaf->AddComponent(geometry);
+    }
+    auto* transformation = new CGfxTransformation;
+    leaf->AddComponent(transformation);
+    leaf->AddComponent(m_levelSurface);
+    transformation->UpdateWorldBox();
+    transformation->GetOctreeLink().skipBoxTest = 1;
+    octreeNode->AddObject(transformation);
+    CGfxEngine* engine = CGfxEngine::Get();
+    CGfxScene* scene = engine ? engine->GetScene() : nullptr;
+    if (scene) {
+        scene->AddObject(leaf);
+    } else {
+        delete leaf;
+    }
+}
+
+CGfxMesh* CLdrOctFile::BuildMesh(const std::vector<CLdrOctGroup>& groups) const {
+    if (groups.empty()) {
+        return nullptr;
+    }
+    auto* mesh = new CGfxMesh;
+    uint32_t vertexBase = 0;
+    uint32_t faceBase = 0;
+    for (const CLdrOctGroup& group : groups) {
+        CGfxSubRange& range = mesh->AddSubRange();
+        range.surfaceIndex = group.surface;
+        const auto vertexCount = static_cast<uint32_t>(group.vertices.size());
+        mesh->GrowVertices(vertexCount);
+        for (uint32_t i = 0; i < vertexCount; ++i) {
+            const CLdrOctVertex& v = group.vertices[i];
+            const uint32_t at = vertexBase + i;
+            mesh->SetPosition(at, v.position.x, v.position.y, v.position.z);
+            mesh->SetNormalBytes(at, v.normal[0], v.normal[1], v.normal[2]);
+            mesh->SetUV(at, v.u, v.v);
+            mesh->SetColorBytes(at, v.color[0], v.color[1], v.color[2], v.color[3]);
+        }
+        mesh->SetPositionsDirty(true);
+        mesh->SetColorsDirty(true);
+        mesh->SetNormalsDirty(true);
+        mesh->SetUVsDirty(true);
+        const auto faceCount = static_cast<uint32_t>(group.faces.size());
+        mesh->GrowFaces(faceCount);
+        for (uint32_t k = 0; k < faceCount; ++k) {
+            const auto& face = group.faces[k];
+            // The reader kept every leaf within 65536 vertices, so these fit in 16 bits.
+            mesh->SetFace(faceBase + k, static_cast<uint16_t>(face[0] + vertexBase),
+                          static_cast<uint16_t>(face[1] + vertexBase),
+                          static_cast<uint16_t>(face[2] + vertexBase));
+        }
+        range.firstFace = faceBase;
+        range.faceCount = faceCount;
+        vertexBase += vertexCount;
+        faceBase += faceCount;
+    }
+    mesh->BuildBuffers();
+    return mesh;
 }

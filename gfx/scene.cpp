@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/log.h"
 #include "gfx/2d_element.h"
 #include "gfx/2d_sprite.h"
 #include "gfx/camera.h"
@@ -10,6 +11,7 @@
 #include "gfx/display.h"
 #include "gfx/engine.h"
 #include "gfx/frustum.h"
+#include "gfx/ldr_oct_file.h"
 #include "gfx/matrix_stack.h"
 #include "gfx/node.h"
 #include "gfx/octree.h"
@@ -308,6 +310,22 @@ void CGfxScene::SetOctree(std::unique_ptr<CGfxOctree> octree) {
 
 void CGfxScene::SetSkydome(std::unique_ptr<CGfxSkydome> skydome) {
     m_skydome = std::move(skydome);
+}
+
+void CGfxScene::AttachSkydome(const CGfxString& name) {
+    if (CGfxSkydome::IsBuilding()) {
+        LogPrint("Skydome script attaches skydome \"%s\": refused.\n", name.GetText());
+        return;
+    }
+    m_skydome.reset();
+    LogPrint("Attaching skydome \"%s\".\n", name.GetText());
+    m_skydome = std::make_unique<CGfxSkydome>(name);
+}
+
+void CGfxScene::AttachOctree(const CGfxString& name) {
+    m_octree.reset();
+    CLdrOctFile file(name);
+    m_octree.reset(file.Load());
 }
 
 void CGfxScene::SetWeatherEffect(std::unique_ptr<CGfxWeatherEffect> weather) {

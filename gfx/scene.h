@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/gfx_string.h"
 #include "foundation/gfx_vector.h"
 #include "gfx/environment.h"
 #include "gfx/node_list.h"
@@ -71,6 +72,10 @@ public:
     void SetOctree(std::unique_ptr<CGfxOctree> octree);
     CGfxOctree* GetOctree() const { return m_octree.get(); }
     void SetSkydome(std::unique_ptr<CGfxSkydome> skydome);
+    // Replaces the skydome with a new one of that name; refused while a sky's own script runs.
+    void AttachSkydome(const CGfxString& name);
+    // Replaces the octree with the level read from name + ".oct" (none when it cannot be read).
+    void AttachOctree(const CGfxString& name);
     CGfxSkydome* GetSkydome() const { return m_skydome.get(); }
     void SetWeatherEffect(std::unique_ptr<CGfxWeatherEffect> weather);
     CGfxWeatherEffect* GetWeatherEffect() const { return m_weather.get(); }

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr const char* kKeywords[] = {"node",     "object",  "fogcolor",
-                                     "viewdist", "ambient", "camerapos"};
+constexpr const char* kKeywords[] = {"node",    "object",    "fogcolor",     "viewdist",
+                                     "ambient", "camerapos", "attachskydome"};
 
 const CGfxScene*& RegisteredScene() {
     static const CGfxScene* scene = nullptr;
@@ -28,6 +28,10 @@ CGfxColor ReadColor(CGfxTokenStream& stream) {
 
 void RegisterSceneKeywords(CGfxScene* scene) {
     RegisteredScene() = scene;
+    RegisterScriptKeyword("attachskydome", [scene](CGfxScript&, CGfxTokenStream& stream) {
+        scene->AttachSkydome(ReadScriptName(stream).c_str());
+    });
+    SetOctreeAttacher([scene](const CGfxString& name) { scene->AttachOctree(name); });
     RegisterScriptKeyword("node", [scene](CGfxScript& script, CGfxTokenStream&) {
         CGfxNode* node = script.ReadNode();
         if (!node) {
@@ -65,6 +69,7 @@ void UnregisterSceneKeywords(const CGfxScene* scene) {
         return;
     }
     RegisteredScene() = nullptr;
+    SetOctreeAttacher(nullptr);
     for (const char* keyword : kKeywords) {
         UnregisterScriptKeyword(keyword);
     }

@@ -1,0 +1,220 @@
+// Loading a level: the ".oct" file becomes an octree whose leaves are scene nodes, and the scene's
+// "attachoctree" and "attachskydome" keywords.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "data/generators/oct_writer.h"
+#include "foundation/gfx_script.h"
+#include "gfx/geometry.h"
+#include "gfx/ldr_oct_file.h"
+#include "gfx/material.h"
+#include "gfx/mesh.h"
+#include "gfx/node.h"
+#include "gfx/octree.h"
+#include "gfx/scene.h"
+#include "gfx/skydome.h"
+#include "gfx/surface.h"
+#include "gfx/texture.h"
+#include "gfx/transformation.h"
+#include "tests/foundation/ldr_test_fixture.h"
+#include "tests/gfx/recording_fixture.h"
+
+namespace {
+
+class LevelLoadTest : public RecordingEngineTest {
+protected:
+    void SetUp() override {
+        RecordingEngineTest::SetUp();
+        Scene().Reset();
+    }
+    CGfxScene& Scene() { return *m_engine.GetScene(); }
+    void Put(const std::string& name, const std::vector<uint8_t>& bytes) {
+        m_tree.Write(name, bytes);
+    }
+    void Put(const std::string& name, const std::string& text) { m_tree.Write(name, text); }
+    std::unique_ptr<CGfxOctree> Load(const char* name) {
+        m_tree.Mount();
+        CLdrOctFile file(name);
+        return std::unique_ptr<CGfxOctree>(file.Load());
+    }
+    void RunScript(const char* name) {
+        CGfxScript script;
+        script.ProcessScript(name);
+    }
+    std::vector<CGfxNode*> Objects() {
+        std::vector<CGfxNode*> nodes;
+        for (size_t i = 0; i < Scene().GetObjects().Size(); ++i) {
+            nodes.push_back(Scene().GetObjects().At(i));
+        }
+        return nodes;
+    }
+    static CGfxTransformation* Placement(CGfxNode* node) {
+        return dynamic_cast<CGfxTransformation*>(node->GetSlot(0));
+    }
+    static CGfxGeometry* Geometry(CGfxNode* node) {
+        return static_cast<CGfxGeometry*>(node->GetComponent(&CGfxGeometry::s_classDesc));
+    }
+    static CGfxSurface* Surface(CGfxNode* node) {
+        return static_cast<CGfxSurface*>(node->GetComponent(&CGfxSurface::s_classDesc));
+    }
+
+    LdrTree m_tree;
+};
+
+CLdrOctLevel RootWithTaggedLeaves() {
+    CLdrOctLevel level;
+    level.surfaces = {"a"};
+    level.origin.Set(0, 0, 0);
+    level.edge = 64;
+    level.root.hasChildren = true;
+    for (int octant = 0; octant < 8; ++octant) {
+        level.root.children[octant] = std::make_unique<CLdrOctNode>();
+    }
+    return level;
+}
+
+}  // namespace
+
+TEST_F(LevelLoadTest, EightEmptyLeavesBecomeEightNodesInFileOrder) {
+    Put("level.oct", WriteOctLevel(RootWithTaggedLeaves()));
+    auto octree = Load("level");
+    ASSERT_TRUE(octree);
+    const std::vector<CGfxNode*> nodes = Objects();
+    ASSERT_EQ(nodes.size(), 8u);
+    const int fileOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    CGfxSurface* shared = Surface(nodes[0]);
+    ASSERT_NE(shared, nullptr);
+    for (int k = 0; k < 8; ++k) {
+        CGfxTransformation* placement = Placement(nodes[k]);
+        ASSERT_NE(placement, nullptr);
+        EXPECT_EQ(Geometry(nodes[k]), nullptr) << "an empty leaf has no mesh";
+        EXPECT_EQ(Surface(nodes[k]), shared) << "every leaf shares the level surface";
+        CGfxOctreeNode* filer = placement->GetOctreeLink().node;
+        ASSERT_NE(filer, nullptr);
+        EXPECT_EQ(filer, octree->GetRoot()->GetChild(fileOrder[k])) << k;
+        EXPECT_EQ(placement->GetOctreeLink().skipBoxTest, 1);
+    }
+    EXPECT_EQ(shared->GetRefCount(), 8);
+    EXPECT_EQ(octree->GetRoot()->GetBox().max, CGfxVector(64, 64, 64));
+}
+
+TEST_F(LevelLoadTest, TwoGroupLeafBuildsOneMeshWithSubRangesAndMaterials) {
+    Put("looks.scriptt",
+        "bitmap { name \"Glass\" map \"glass.tga\" alphamap \"glass_a.tga\" }\n"
+        "bitmap { name \"stone\" map \"stone.tga\" }\n");
+    CLdrOctLevel level;
+    level.surfaces = {"Stone", "GLASS", "unknown"};
+    level.edge = 16;
+    level.root.groups.push_back(OctQuadGroup(1, 0, 0));
+    CLdrOctGroup triangle;
+    triangle.surface = 2;
+    triangle.vertices.resize(3);
+    triangle.vertices[2].position.Set(1, 2, 3);
+    triangle.vertices[2].color[0] = 9;
+    triangle.faces = {{2, 0, 1}};
+    level.root.groups.push_back(triangle);
+    Put("level.oct", WriteOctLevel(level));
+    m_tree.Mount();
+    RunScript("looks");
+    auto octree = Load("level");
+    ASSERT_TRUE(octree);
+    const std::vector<CGfxNode*> nodes = Objects();
+    ASSERT_EQ(nodes.size(), 1u);
+    CGfxGeometry* geometry = Geometry(nodes[0]);
+    ASSERT_NE(geometry, nullptr);
+    CGfxMesh* mesh = geometry->GetMesh();
+    ASSERT_EQ(mesh->GetVertexCount(), 7u);
+    ASSERT_EQ(mesh->GetFaceCount(), 3u);
+    ASSERT_EQ(mesh->GetSubRangeCount(), 2u);
+    EXPECT_EQ(mesh->GetSubRange(0).firstFace, 0u);
+    EXPECT_EQ(mesh->GetSubRange(0).faceCount, 2u);
+    EXPECT_EQ(mesh->GetSubRange(0).surfaceIndex, 1u);
+    EXPECT_EQ(mesh->GetSubRange(1).firstFace, 2u);
+    EXPECT_EQ(mesh->GetSubRange(1).faceCount, 1u);
+    EXPECT_EQ(mesh->GetSubRange(1).surfaceIndex, 2u);
+    uint16_t a, b, c;
+    mesh->GetFace(2, a, b, c);
+    EXPECT_EQ(a, 6) << "face indices count from the group's first vertex";
+    EXPECT_EQ(b, 4);
+    float x, y, z;
+    mesh->GetPosition(6, x, y, z);
+    EXPECT_EQ(CGfxVector(x, y, z), CGfxVector(1, 2, 3));
+    uint8_t r, g, bl, al;
+    mesh->GetColorBytes(6, r, g, bl, al);
+    EXPECT_EQ(r, 9);
+
+    CGfxSurface* surface = Surface(nodes[0]);
+    ASSERT_EQ(surface->GetMaterialCount(), 3u);
+    struct Expected {
+        const char* texture;
+        bool pickable;
+    };
+    // "unknown" has no bitmap info: "default" decides, and there is none here either.
+    const Expected expected[3] = {{"stone", true}, {"glass", false}, {"unknown", true}};
+    for (uint32_t i = 0; i < 3; ++i) {
+        CGfxMaterial* material = surface->GetMaterialAt(i);
+        ASSERT_EQ(material->GetTextureStages().GetCount(), 1u);
+        EXPECT_EQ(material->GetTextureStages().GetTexture(0)->GetName(),
+                  CGfxString(expected[i].texture));
+        EXPECT_EQ(material->TestProperty(4), expected[i].pickable) << expected[i].texture;
+        EXPECT_EQ(material->TestProperty(1), expected[i].pickable) << expected[i].texture;
+        EXPECT_TRUE(material->TestProperty(2)) << "bit 2 is left alone";
+        EXPECT_EQ(material->GetRenderState().alphaTest, 1u);
+        EXPECT_EQ(material->GetSetFlags() & CGfxMaterial::kSetTexture, CGfxMaterial::kSetTexture);
+    }
+    CGfxBox bounds = Placement(nodes[0])->GetWorldBox();
+    EXPECT_EQ(bounds.max, CGfxVector(1, 2, 3));
+}
+
+TEST_F(LevelLoadTest, TheSharedSurfaceIsFreedOnceWhateverTheOrder) {
+    Put("level.oct", WriteOctLevel(RootWithTaggedLeaves()));
+    for (bool backwards : {false, true}) {
+        auto octree = Load("level");
+        std::vector<CGfxNode*> nodes = Objects();
+        ASSERT_EQ(nodes.size(), 8u);
+        if (backwards) {
+            std::reverse(nodes.begin(), nodes.end());
+        }
+        for (CGfxNode* node : nodes) {
+            node->Delete();
+            Scene().FlushDeletions();
+        }
+        EXPECT_TRUE(Objects().empty());
+    }
+}
+
+TEST_F(LevelLoadTest, ADamagedFileBuildsNothing) {
+    std::vector<uint8_t> bytes = WriteOctLevel(RootWithTaggedLeaves());
+    bytes.resize(bytes.size() - 2);
+    Put("level.oct", bytes);
+    EXPECT_FALSE(Load("level"));
+    EXPECT_TRUE(Objects().empty());
+}
+
+TEST_F(LevelLoadTest, ScriptAttachesTheOctreeAndTheSkydome) {
+    Put("level.oct", WriteOctLevel(RootWithTaggedLeaves()));
+    Put("level.scriptt", "attachoctree \"level\"\nattachskydome \"Night\"\n");
+    Put("night_sky.scriptt", "bitmap { name \"night_sky_top\" map \"top.tga\" }\n");
+    m_tree.Mount();
+    RunScript("level");
+    ASSERT_NE(Scene().GetOctree(), nullptr);
+    EXPECT_EQ(Objects().size(), 8u);
+    CGfxSkydome* sky = Scene().GetSkydome();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->GetMaterial(4)->GetTextureStages().GetTexture(0)->GetName(),
+              CGfxString("night_sky_top"));
+}
+
+TEST_F(LevelLoadTest, ASkyScriptMayNotAttachASky) {
+    Put("loop_sky.scriptt", "attachskydome \"loop\"\nattachskydome \"other\"\n");
+    Put("other_sky.scriptt", "attachskydome \"loop\"\n");
+    Put("level.scriptt", "attachskydome \"loop\"\n");
+    m_tree.Mount();
+    RunScript("level");
+    ASSERT_NE(Scene().GetSkydome(), nullptr);
+    EXPECT_EQ(Scene().GetSkydome()->GetMaterial(0)->GetTextureStages().GetTexture(0)->GetName(),
+              CGfxString("loop_sky_forward"));
+}
