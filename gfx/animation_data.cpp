@@ -5,6 +5,8 @@
 #include "foundation/gfx_string.h"
 #include "foundation/log.h"
 #include "foundation/token_stream.h"
+#include "gfx/engine.h"
+#include "gfx/mesh.h"
 
 namespace {
 
@@ -30,6 +32,11 @@ void ReadActionKey(CGfxAnimationData& data, CGfxTokenStream& stream, CGfxToken& 
     data.AddActionKey(action, frameA, frameB, ToDuration(token));
 }
 
+void ReadFrame(CGfxAnimationData& data, CGfxTokenStream& stream, CGfxToken& token) {
+    stream.Next(token);
+    data.AddFrame(token.GetType() == CGfxToken::kText ? token.GetText() : "");
+}
+
 void ReadName(CGfxAnimationData& data, CGfxTokenStream& stream, CGfxToken& token) {
     stream.Next(token);
     CGfxString name(token.GetType() == CGfxToken::kText ? token.GetText() : "");
@@ -47,6 +54,49 @@ uint64_t CGfxAnimationAction::GetTotal() const {
 }
 
 CGfxAnimationData::~CGfxAnimationData() = default;
+
+void CGfxAnimationData::MeshDeleter::operator()(CGfxMesh* mesh) const {
+    delete mesh;
+}
+
+bool CGfxAnimationData::AddFrame(const char* name) {
+    if (m_keyframes.size() >= kMaxFrames) {
+        LogPrint("Keyframe \"%s\" is beyond the %u keyframes of a set.\n", name, kMaxFrames);
+        return false;
+    }
+    std::unique_ptr<CGfxMesh, MeshDeleter> mesh(CGfxMesh::LoadObjectFile(name));
+    if (!mesh) {
+        return false;
+    }
+    if (!m_keyframes.empty() && mesh->GetVertexCount() != m_keyframes.front()->GetVertexCount()) {
+        LogPrint("Keyframe \"%s\" has %u vertices where the set's poses have %u.\n", name,
+                 mesh->GetVertexCount(), m_keyframes.front()->GetVertexCount());
+        return false;
+    }
+    m_keyframes.push_back(std::move(mesh));
+    return true;
+}
+
+void CGfxAnimationData::Morph(CGfxMesh* target, uint32_t frameA, uint32_t frameB, float t) const {
+    const CGfxEngine* engine = CGfxEngine::Get();
+    if (!target || (engine && !engine->switchAnimation)) {
+        return;
+    }
+    if (frameA >= m_keyframes.size() || frameB >= m_keyframes.size()) {
+        return;
+    }
+    const CGfxMesh& a = *m_keyframes[frameA];
+    const CGfxMesh& b = *m_keyframes[frameB];
+    const uint32_t n = std::min(target->GetVertexCount(), a.GetVertexCount());
+    for (uint32_t i = 0; i < n; ++i) {
+        float ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
+        a.GetPosition(i, ax, ay, az);
+        b.GetPosition(i, bx, by, bz);
+        const float u = 1.0f - t;
+        target->SetPosition(i, bx * u + ax * t, by * u + ay * t, bz * u + az * t);
+    }
+    target->SetPositionsDirty(true);
+}
 
 bool CGfxAnimationData::AddActionKey(int32_t action, uint32_t frameA, uint32_t frameB,
                                      uint32_t ms) {
@@ -86,7 +136,9 @@ CGfxAnimationData* ReadAnimationData(CGfxTokenStream& stream) {
             continue;
         }
         const std::string& word = token.GetString();
-        if (word == "action") {
+        if (word == "frame") {
+            ReadFrame(*data, stream, token);
+        } else if (word == "action") {
             ReadActionKey(*data, stream, token);
         } else if (word == "name") {
             ReadName(*data, stream, token);

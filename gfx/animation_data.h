@@ -2,10 +2,13 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "foundation/name_holder.h"
 #include "foundation/ref_object.h"
 
+class CGfxMesh;
 class CGfxTokenStream;
 
 // One action of an animation set: key j blends keyframes frameA[j] and frameB[j] for ms[j]
@@ -39,11 +42,28 @@ public:
     // An empty action for an index beyond the table.
     const CGfxAnimationAction& GetAction(int32_t index) const;
 
+    // Loads name + ".object" as the next keyframe. False, and nothing kept, when the file cannot
+    // be loaded, the set is full, or the pose's vertex count differs from the first keyframe's.
+    bool AddFrame(const char* name);
+    uint32_t GetFrameCount() const { return static_cast<uint32_t>(m_keyframes.size()); }
+    const CGfxMesh* GetFrame(uint32_t index) const { return m_keyframes[index].get(); }
+
+    // Sets the target's positions to frameB x (1 - t) + frameA x t, while the engine's Animation
+    // switch is on. Frame ids at or beyond the keyframe count morph nothing; only the vertices
+    // that the target and the keyframes all have are written.
+    void Morph(CGfxMesh* target, uint32_t frameA, uint32_t frameB, float t) const;
+
     CNameHolder& GetName() { return m_name; }
     const CNameHolder& GetName() const { return m_name; }
 
 private:
+    struct MeshDeleter {
+        // The set owns its poses whatever their reference counts.
+        void operator()(CGfxMesh* mesh) const;
+    };
+
     std::array<CGfxAnimationAction, kMaxActions> m_actions;
+    std::vector<std::unique_ptr<CGfxMesh, MeshDeleter>> m_keyframes;
     CNameHolder m_name;
 };
 

@@ -3,6 +3,7 @@
 #include "foundation/gfx_script.h"
 #include "foundation/log.h"
 #include "foundation/script_keywords.h"
+#include "gfx/animation.h"
 #include "gfx/animation_data.h"
 #include "gfx/class_desc.h"
 #include "gfx/engine.h"
@@ -37,7 +38,9 @@ void SetWeatherKeyword(CGfxScript& /*script*/, CGfxTokenStream& stream) {
 void RegisterEffectKeywords() {
     RegisterScriptKeyword("animationdata", ReadAnimationDataKeyword);
     RegisterScriptKeyword("weather", SetWeatherKeyword);
-    // Naming the component record links its file, and so its registration, into every program
-    // that builds an engine.
-    LogPrint("Effect component \"%s\".\n", CGfxParticleSystem::s_classDesc.GetName().GetText());
+    // Naming the component records links their files, and so their registration, into every
+    // program that builds an engine.
+    LogPrint("Effect components \"%s\" and \"%s\".\n",
+             CGfxAnimation::s_classDesc.GetName().GetText(),
+             CGfxParticleSystem::s_classDesc.GetName().GetText());
 }

@@ -11,5 +11,16 @@ std::vector<ScriptSample> AnimationDataFuzzSeeds() {
         {"words", "animationdata { action x y 1 z name 5 frame 7 size 3 }\n"},
         {"twice", "animationdata { name a } animationdata { name b }\n"},
         {"open", "animationdata { action 0 0 1"},
+        {"components",
+         "node { file \"walk\" size 2 } node { file 5 } node file\n"
+         "weather \"snow\" weather \"rain\" weather 3\n"},
+    };
+}
+
+std::vector<NamedObjectMesh> DemoKeyframes() {
+    return {
+        {"pulse0", MakePyramid(12, 24, 0.9f, 0.3f, 0.2f)},
+        {"pulse1", MakePyramid(16, 12, 0.9f, 0.3f, 0.2f)},
+        {"pulse2", MakePyramid(8, 40, 0.9f, 0.3f, 0.2f)},
     };
 }

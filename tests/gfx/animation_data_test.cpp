@@ -10,6 +10,8 @@
 #include "foundation/script_keywords.h"
 #include "foundation/token_stream.h"
 #include "gfx/effect_keywords.h"
+#include "gfx/mesh.h"
+#include "tests/gfx/keyframe_fixture.h"
 #include "tests/support/cached_script.h"
 
 namespace {
@@ -110,6 +112,61 @@ TEST(AnimationActionTest, TotalIsTheSumOfTheKeyDurations) {
     action.ms[0] = 100;
     action.ms[1] = 300;
     EXPECT_EQ(action.GetTotal(), 400u);
+}
+
+}  // namespace
+
+namespace {
+
+class MorphTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RegisterEffectKeywords();
+        ASSERT_TRUE(data.AddFrame("k0"));
+        ASSERT_TRUE(data.AddFrame("k1"));
+        target.reset(CGfxMesh::LoadObjectFile("k2"));
+        ASSERT_TRUE(target);
+    }
+    void TearDown() override { UnregisterScriptKeyword("animationdata"); }
+
+    KeyframeFiles files;
+    CGfxAnimationData data;
+    std::unique_ptr<CGfxMesh> target;
+};
+
+TEST_F(MorphTest, BlendsFrameAByTAndFrameBByTheRest) {
+    struct Case {
+        float t;
+        float y;
+    };
+    // Frame A (k0) has y 4, frame B (k1) y 8.
+    for (const Case& c : {Case{1.0f, 4.0f}, Case{0.0f, 8.0f}, Case{0.25f, 7.0f}}) {
+        data.Morph(target.get(), 0, 1, c.t);
+        EXPECT_FLOAT_EQ(KeyframeFiles::CornerY(*target), c.y) << c.t;
+    }
+}
+
+TEST_F(MorphTest, IdsBeyondTheKeyframesMorphNothing) {
+    for (const auto& [a, b] : {std::pair{0u, 2u}, {2u, 0u}, {0xFFFFFFFFu, 1u}}) {
+        data.Morph(target.get(), a, b, 0.5f);
+        EXPECT_FLOAT_EQ(KeyframeFiles::CornerY(*target), 12.0f) << a << " " << b;
+    }
+}
+
+TEST_F(MorphTest, MissingOrMismatchedKeyframesAreNotAppended) {
+    EXPECT_FALSE(data.AddFrame("missing"));
+    EXPECT_EQ(CapturedMessages::Texts().size(), 1u);
+    EXPECT_FALSE(data.AddFrame("quad")) << "four vertices where the poses have three";
+    EXPECT_EQ(data.GetFrameCount(), 2u);
+}
+
+TEST_F(MorphTest, FrameStatementsOfABlockLoadKeyframes) {
+    CacheScript("walk", "animationdata { frame \"k0\" frame \"k1\" frame missing frame 7 }");
+    CGfxScript script;
+    script.ProcessScript("walk");
+    const DataPtr built(script.GetAnimationData());
+    ASSERT_TRUE(built);
+    EXPECT_EQ(built->GetFrameCount(), 2u);
 }
 
 }  // namespace
