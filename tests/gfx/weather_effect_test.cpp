@@ -186,6 +186,32 @@ TEST_F(WeatherEffectTest, BackwardJumpOfTheClockIsNoTimeStep) {
     EXPECT_EQ(snow.GetEmitted(), emitted + 1) << "emission goes on from the new time";
 }
 
+TEST_F(WeatherEffectTest, DrawsWithoutTakingABufferAndOnlyAgesWhenNoneIsLeft) {
+    CGfxSnowEffect snow;
+    snow.SetEmissionRate(256);
+    Frame(snow, 4);
+    snow.SetEmissionRate(0);
+    // A flake straight ahead of the camera at (80, 0, 0), in the effect's space.
+    MoveTo(snow, CGfxVector(80, 0, 0));
+    snow.GetParticle(0).GetVelocity().Set(0, 0, 0);
+    Frame(snow, 0);
+    snow.GetParticle(0).GetPosition().Set(100, 0, 0);
+    snow.GetParticle(0).GetVelocity().Set(0, 0, 0);
+    CGfxParticleRendererAPI::BeginFrame();
+    TakeCalls();
+    Frame(snow, 5);
+    EXPECT_EQ(snow.GetRenderBuffer().GetQuadCount(), 1u);
+    EXPECT_EQ(CountParticleDraws(), 1u);
+    EXPECT_EQ(CGfxParticleRendererAPI::GetCurrentIndex(), 0u) << "the weather is drawn last";
+
+    for (uint32_t i = 0; i < CGfxParticleRendererAPI::kBufferCount; ++i) {
+        CGfxParticleRendererAPI::NextBuffer();
+    }
+    Frame(snow, 5);
+    EXPECT_EQ(CountParticleDraws(), 0u);
+    EXPECT_EQ(snow.GetParticle(0).GetAge(), 10u);
+}
+
 TEST_F(WeatherEffectTest, WithTheWeatherSwitchOffTheSceneRunsNothing) {
     CGfxScene& scene = *m_engine.GetScene();
     scene.SetWeatherEffect(CreateWeatherEffect("snow"));
