@@ -143,8 +143,12 @@ void CGfxAnimation::UpdatePose() {
 }
 
 void CGfxAnimation::ApplyPose(int32_t frameA, int32_t frameB, float blend) {
+    const CGfxEngine* engine = CGfxEngine::Get();
+    if (!engine) {
+        return;
+    }
     const uint32_t now = GetEngineTime();
-    const uint32_t rate = CGfxEngine::Get()->GetDisplay()->GetAnimationRate();
+    const uint32_t rate = engine->GetDisplay()->GetAnimationRate();
     if (now - m_lastPose < 1000 / (rate ? rate : 1)) {
         return;
     }
