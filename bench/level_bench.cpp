@@ -1,17 +1,36 @@
-// Load time of the demo level's ".oct" file, plain and from a ".comp" file, next to the bare
-// reading of the same bytes through the file system: the limit here.
+// The demo level: load time of its ".oct" file, plain and from a ".comp" file, next to the bare
+// reading of the same bytes through the file system (the limit there); and frames per second of
+// riding its camera path at 800x600, on the GL device (engine and GL work) and on the recording
+// device (the engine's side alone: culling, buffers, state caching, plus the cost of recording
+// each call as text), with the octree's culling alone as a third figure. The GL work is the
+// difference of the first two.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/generators/campath_samples.h"
+#include "data/generators/dds_writer.h"
 #include "data/generators/demo_level.h"
+#include "data/generators/image_writers.h"
 #include "data/generators/ldr_packer.h"
 #include "data/generators/oct_writer.h"
+#include "foundation/gfx_script.h"
 #include "foundation/global_folder.h"
 #include "foundation/ldr_file.h"
+#include "gfx/camera.h"
+#include "gfx/camera_path.h"
+#include "gfx/display.h"
+#include "gfx/engine.h"
+#include "gfx/frustum.h"
 #include "gfx/ldr_oct_file.h"
+#include "gfx/octree.h"
+#include "gfx/scene.h"
+#include "platform/recording_device.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -25,6 +44,20 @@ public:
         m_bytes = oct.size();
         WriteFileAtomically(m_path + "/plain.oct", oct);
         WriteFileAtomically(m_path + "/packed.oct.comp", MakeCompFile(oct));
+        WriteFileAtomically(m_path + "/plain.campath", CampathBytes(DemoCameraPath()));
+        // The demo level's textures and sky, described as its scripts do, so frames are textured.
+        std::string looks;
+        for (const char* name : {"demo_sand", "demo_grass", "demo_rock", "demo_snow",
+                                 "demo_sky_forward", "demo_sky_right", "demo_sky_back",
+                                 "demo_sky_left", "demo_sky_top", "demo_sky_bottom"}) {
+            looks += std::string("bitmap { name \"") + name + "\" map \"" + name +
+                     ".tga\" size 128 128 }\n";
+            WriteFileAtomically(
+                m_path + "/" + name + ".dds",
+                datagen::WriteDds(datagen::MakeGradientImage(128, 128), datagen::DdsFormat::Dxt1));
+        }
+        WriteFileAtomically(m_path + "/looks.scriptt", BytesOf(looks));
+        WriteFileAtomically(m_path + "/demo_sky.scriptt", BytesOf("[described by looks]\n"));
         MountGlobalFolder(m_path);
     }
     ~LevelTree() {
@@ -78,8 +111,158 @@ void BM_StreamBytesBaseline(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(Tree().Bytes()));
 }
 
+// Builds the level's nodes and meshes as well, on the recording device.
+void LoadLevel(benchmark::State& state, const char* name) {
+    Tree();
+    platform::RecordingBackEnd backEnd;
+    CGfxEngine engine;
+    if (!engine.GetDisplay()->CreateDevice(1, 800, 600)) {
+        state.SkipWithError("no recording device");
+        return;
+    }
+    CGfxScript looks;
+    looks.ProcessScript("looks");
+    for (auto _ : state) {
+        engine.GetScene()->Reset();
+        CLdrOctFile file(name);
+        std::unique_ptr<CGfxOctree> octree(file.Load());
+        if (!octree) {
+            state.SkipWithError("the demo level did not load");
+            return;
+        }
+        engine.GetScene()->SetOctree(std::move(octree));
+        backEnd.Calls().clear();
+    }
+}
+
+void BM_OctLoadPlain(benchmark::State& state) {
+    LoadLevel(state, "plain");
+}
+
+void BM_OctLoadCompressed(benchmark::State& state) {
+    LoadLevel(state, "packed");
+}
+
+constexpr uint32_t kWidth = 800;
+constexpr uint32_t kHeight = 600;
+// Frames step this far along the path, so a run sees the whole ride.
+constexpr float kStep = 7.5f;
+
+// The level attached to the engine's scene and the camera on its path.
+struct Ride {
+    bool Start(CGfxEngine& engine) {
+        CGfxScript looks;
+        looks.ProcessScript("looks");
+        engine.GetScene()->AttachSkydome("demo");
+        CLdrOctFile file("plain");
+        std::unique_ptr<CGfxOctree> octree(file.Load());
+        if (!octree || !path.Load("plain") || !path.Build()) {
+            return false;
+        }
+        engine.GetScene()->SetOctree(std::move(octree));
+        engine.GetScene()->GetEnvironment().SetViewDistance(3000);
+        camera = engine.GetCameras();
+        camera->SetActive(true);
+        return true;
+    }
+    void Next() {
+        t += kStep;
+        if (t > path.GetEndTime()) {
+            t = 0;
+        }
+        path.PlaceCamera(t, 0, 0, camera);
+    }
+
+    CGfxCameraPath path;
+    CGfxCamera* camera = nullptr;
+    float t = 0;
+};
+
+void FramesPerSecond(benchmark::State& state) {
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_RideGlDevice(benchmark::State& state) {
+    Tree();
+    auto window = platform::Window::Create("level bench", kWidth, kHeight);
+    CGfxEngine engine;
+    engine.SetWindow(window.get());
+    Ride ride;
+    if (!window || !engine.GetDisplay()->CreateDevice(1, kWidth, kHeight) || !ride.Start(engine)) {
+        state.SkipWithError("no GL device or no level");
+        return;
+    }
+    for (auto _ : state) {
+        ride.Next();
+        engine.RenderFrame();
+    }
+    FramesPerSecond(state);
+    engine.GetDisplay()->Close();
+}
+
+void BM_RideEngineOnly(benchmark::State& state) {
+    Tree();
+    platform::RecordingBackEnd backEnd;
+    CGfxEngine engine;
+    Ride ride;
+    if (!engine.GetDisplay()->CreateDevice(1, kWidth, kHeight) || !ride.Start(engine)) {
+        state.SkipWithError("no recording device or no level");
+        return;
+    }
+    for (auto _ : state) {
+        ride.Next();
+        engine.RenderFrame();
+        backEnd.Calls().clear();
+    }
+    FramesPerSecond(state);
+}
+
+// Counts what the frustum lets through, as the scene's collector would take it.
+class CountingFrustum : public CGfxFrustum {
+public:
+    bool TestNode(CGfxNode* /*node*/) override {
+        ++visible;
+        return true;
+    }
+    uint32_t visible = 0;
+};
+
+void BM_RideCullOnly(benchmark::State& state) {
+    Tree();
+    platform::RecordingBackEnd backEnd;
+    CGfxEngine engine;
+    Ride ride;
+    if (!engine.GetDisplay()->CreateDevice(1, kWidth, kHeight) || !ride.Start(engine)) {
+        state.SkipWithError("no recording device or no level");
+        return;
+    }
+    CGfxOctree* octree = engine.GetScene()->GetOctree();
+    uint64_t visible = 0;
+    for (auto _ : state) {
+        ride.Next();
+        CGfxCamera* camera = ride.camera;
+        camera->Update();
+        float fov, aspect, zNear, zFar;
+        camera->GetProjection()->Get(fov, aspect, zNear, zFar);
+        CountingFrustum frustum;
+        frustum.Build(*camera->GetPositionVector(), camera->GetForward(), camera->GetUp(),
+                      camera->GetRight(), fov, aspect, zNear, 3000);
+        octree->Traverse(frustum);
+        visible += frustum.visible;
+        backEnd.Calls().clear();
+    }
+    state.counters["leaves"] = static_cast<double>(visible) /
+                               static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_RideGlDevice)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_RideEngineOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_RideCullOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OctLoadPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OctLoadCompressed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamBytesBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OctReadPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OctReadCompressed)->Unit(benchmark::kMillisecond);

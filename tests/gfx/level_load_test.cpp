@@ -8,6 +8,7 @@
 
 #include "data/generators/oct_writer.h"
 #include "foundation/gfx_script.h"
+#include "foundation/segment_query.h"
 #include "gfx/geometry.h"
 #include "gfx/ldr_oct_file.h"
 #include "gfx/material.h"
@@ -217,4 +218,25 @@ TEST_F(LevelLoadTest, ASkyScriptMayNotAttachASky) {
     ASSERT_NE(Scene().GetSkydome(), nullptr);
     EXPECT_EQ(Scene().GetSkydome()->GetMaterial(0)->GetTextureStages().GetTexture(0)->GetName(),
               CGfxString("loop_sky_forward"));
+}
+
+TEST_F(LevelLoadTest, SegmentQueriesHitTheLevelThroughItsOctree) {
+    CLdrOctLevel level;
+    level.surfaces = {"rock", "glass"};
+    level.origin.Set(-8, -8, -8);
+    level.edge = 16;
+    level.root.groups.push_back(OctQuadGroup(0, 0, 0));
+    level.root.groups.push_back(OctQuadGroup(1, 2, 0));
+    Put("glass.scriptt", "bitmap { name \"glass\" map \"g.tga\" alphamap \"g_a.tga\" }\n");
+    Put("level.oct", WriteOctLevel(level));
+    m_tree.Mount();
+    RunScript("glass");
+    Scene().SetOctree(Load("level"));
+    ASSERT_NE(Scene().GetOctree(), nullptr);
+    CGfxSegmentQuery query;
+    query.Run(Scene().GetOctree(), CGfxVector(0.5f, 0.5f, 5), CGfxVector(0.5f, 0.5f, -5), 4);
+    ASSERT_EQ(query.GetHitObject(), Objects()[0]);
+    EXPECT_NEAR(query.GetNearestPoint().z, 0, 1e-5);
+    query.Run(Scene().GetOctree(), CGfxVector(2.5f, 0.5f, 5), CGfxVector(2.5f, 0.5f, -5), 4);
+    EXPECT_EQ(query.GetHitObject(), nullptr) << "see-through surfaces do not stop a shot";
 }
