@@ -1,9 +1,14 @@
-// Reads random bytes as a level's ".oct" file.
+// Reads random bytes as a level's ".oct" file, and loads what reads into an engine's scene: the
+// octree, the leaf nodes, their meshes and the level's materials.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "fuzz/ldr_fuzz_tree.h"
+#include "gfx/engine.h"
 #include "gfx/ldr_oct_file.h"
+#include "gfx/octree.h"
+#include "gfx/scene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static LdrFuzzTree tree;
@@ -13,7 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         CLdrOctFile file("input");
         CLdrOctLevel level;
-        file.ReadLevel(level);
+        if (file.ReadLevel(level)) {
+            // A fresh engine each time, so nothing of one level stays for the next.
+            CGfxEngine engine;
+            CLdrOctFile again("input");
+            engine.GetScene()->SetOctree(std::unique_ptr<CGfxOctree>(again.Load()));
+        }
     }
     tree.Unmount();
     return 0;

@@ -89,7 +89,7 @@ protected:
     CGfxEngine m_engine;
 };
 
-// Rows of the frame whose pixels are not all the clear colour.
+// Pixels of the frame that are not the clear colour.
 size_t DrawnPixels(const platform::Image& frame) {
     size_t drawn = 0;
     for (size_t i = 0; i < frame.pixels.size(); i += 4) {
