@@ -8,6 +8,7 @@
 #include "foundation/log.h"
 #include "game/app/game_dlg.h"
 #include "game/app/setup_dlg.h"
+#include "game/screens/demo_stage.h"
 #include "gfx/display.h"
 #include "gfx/engine.h"
 #include "gfx/font.h"
@@ -109,6 +110,7 @@ bool CGameApp::InitInstance() {
     }
     RunStartupScripts();
     m_quality = setup.GetQuality();
+    SetTopObject(std::make_unique<CDemoStage>());
     return true;
 }
 
