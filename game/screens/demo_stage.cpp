@@ -4,6 +4,7 @@
 
 #include "foundation/engine_time.h"
 #include "foundation/gfx_script.h"
+#include "gfx/camera.h"
 #include "gfx/engine.h"
 #include "platform/message_loop.h"
 
@@ -14,6 +15,9 @@ constexpr uint32_t kEscape = 0x1B;
 }  // namespace
 
 CDemoStage::CDemoStage() : m_start(GetEngineTime()) {
+    if (CGfxEngine* engine = CGfxEngine::Get(); engine && engine->GetCameras()) {
+        engine->GetCameras()->SetActive(true);
+    }
     CGfxScript script;
     script.ProcessScript(kLevelScript);
     if (m_path.Load(kPathName)) {

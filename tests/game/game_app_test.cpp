@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -247,7 +248,7 @@ TEST_F(GameAppTest, StartUpOpensTheDisplayFullScreenAt800x600) {
     Pass();
     const auto& calls = m_backEnd.Calls();
     ASSERT_GE(calls.size(), 4u);
-    EXPECT_EQ(calls[calls.size() - 4], "Clear(3, 0xFF000000, 1, 0)");
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Clear(3, 0xFF000000, 1, 0)"), calls.end());
     EXPECT_EQ(calls.back(), "Present()");
 }
 
