@@ -244,3 +244,16 @@ TEST(LdrFolder, PackedDemoDataReadsBack) {
     }
     EXPECT_EQ(Contents("packed.container"), "<missing>");
 }
+
+TEST(LdrFolder, PackedDemoLevelReadsBackAndLeavesNoLooseCopy) {
+    LdrTree tree;
+    tree.Write("demolevel.oct", BytesOf("octree bytes"));
+    tree.Write("demolevel.campath", BytesOf("path bytes"));
+    ASSERT_TRUE(PackDemoLevel(tree.File("")));
+    EXPECT_FALSE(std::filesystem::exists(tree.File("demolevel.oct")));
+    EXPECT_FALSE(std::filesystem::exists(tree.File("demolevel.campath")));
+    tree.Mount();
+    EXPECT_EQ(Contents("demolevel.oct"), "octree bytes");
+    EXPECT_EQ(Contents("demolevel.campath"), "path bytes");
+    EXPECT_TRUE(PackDemoLevel(tree.File(""))) << "nothing left to pack is no failure";
+}

@@ -1,4 +1,5 @@
-// Writes the demo data's packed files: one ".comp" file and one ".container" archive.
+// Writes the demo data's packed files and packs the demo level the game reads; it runs after the
+// other generators.
 #include <cstdio>
 
 #include "data/generators/ldr_demo_data.h"
@@ -8,5 +9,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pack_demo_data <data directory>\n");
         return 2;
     }
-    return WritePackedDemoData(argv[1]) ? 0 : 1;
+    return WritePackedDemoData(argv[1]) && PackDemoLevel(argv[1]) ? 0 : 1;
 }
