@@ -2,37 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include "tests/support/fuzz_seeds.h"
 
-#include "data/generators/ldr_packer.h"
-
-namespace {
-
-std::vector<uint8_t> ReadWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>());
-}
-
-// The committed seeds are the generator's output; FARROWDALE_WRITE_SEEDS=1 writes them afresh.
-void CheckSeeds(const char* target, const LdrSeeds& seeds) {
-    const std::string directory = std::string(FARROWDALE_SOURCE_DIR) + "/fuzz/corpus/" + target;
-    const bool write = std::getenv("FARROWDALE_WRITE_SEEDS") != nullptr;
-    for (const auto& [name, bytes] : seeds) {
-        const std::string path = directory + "/" + name;
-        if (write) {
-            ASSERT_TRUE(WriteFileAtomically(path, bytes)) << path;
-        }
-        EXPECT_EQ(ReadWhole(path), bytes) << path;
-    }
-}
-
-}  // namespace
-
+// The committed seeds of the container and decompressor fuzzers are the generator's.
 TEST(LdrFuzzSeeds, CommittedSeedsAreTheGeneratorsOutput) {
-    CheckSeeds("ldr_container_fuzz", LdrContainerSeeds());
-    CheckSeeds("ldr_decompressor_fuzz", LdrCompSeeds());
+    ExpectCommittedSeeds("ldr_container_fuzz", LdrContainerSeeds());
+    ExpectCommittedSeeds("ldr_decompressor_fuzz", LdrCompSeeds());
 }
