@@ -8,10 +8,9 @@
 
 #include "gfx/display.h"
 #include "gfx/dynamic_vertex_buffer.h"
-#include "gfx/engine.h"
 #include "gfx/gamma_ramp.h"
 #include "gfx/matrix_math.h"
-#include "platform/window.h"
+#include "tests/support/gl_engine_fixture.h"
 
 namespace {
 
@@ -23,17 +22,10 @@ struct Rgb {
     int b;
 };
 
-class GlPixelTest : public ::testing::Test {
+class GlPixelTest : public GlEngineFixture {
 protected:
-    void SetUp() override {
-        m_window = platform::Window::Create("pixel test", kSize, kSize);
-        ASSERT_NE(m_window, nullptr);
-        m_engine.SetWindow(m_window.get());
-        ASSERT_TRUE(Display().CreateDevice(1, kSize, kSize));
-    }
-    void TearDown() override { Display().Close(); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(OpenDevice("pixel test", kSize, kSize)); }
 
-    CGfxDisplay& Display() { return *m_engine.GetDisplay(); }
     platform::RenderDevice& Device() { return *CGfxDisplay::GetDevice(); }
 
     void ClearTo(float r, float g, float b) {
@@ -107,9 +99,6 @@ protected:
         EXPECT_LE(std::abs(actual.g - expected.g), tolerance) << what << " green " << actual.g;
         EXPECT_LE(std::abs(actual.b - expected.b), tolerance) << what << " blue " << actual.b;
     }
-
-    std::unique_ptr<platform::Window> m_window;
-    CGfxEngine m_engine;
 };
 
 TEST_F(GlPixelTest, BlendModesOnKnownColours) {

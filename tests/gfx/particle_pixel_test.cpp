@@ -9,14 +9,13 @@
 #include "foundation/engine_time.h"
 #include "gfx/camera.h"
 #include "gfx/display.h"
-#include "gfx/engine.h"
 #include "gfx/node.h"
 #include "gfx/particle_emitter.h"
 #include "gfx/particle_system.h"
 #include "gfx/scene.h"
 #include "gfx/transformation.h"
-#include "platform/window.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/gl_engine_fixture.h"
 
 namespace {
 
@@ -30,17 +29,13 @@ void RedParticle(CGfxParticle* particle, CGfxParticleEmitter*, float) {
     particle->SetLife(0.3f);
 }
 
-class ParticlePixelTest : public ::testing::Test {
+class ParticlePixelTest : public GlEngineFixture {
 protected:
     void SetUp() override {
         ResetEngineTime();
-        m_window = platform::Window::Create("particle pixel test", kWidth, kHeight);
-        ASSERT_NE(m_window, nullptr);
-        m_engine.SetWindow(m_window.get());
-        ASSERT_TRUE(m_engine.GetDisplay()->CreateDevice(1, kWidth, kHeight));
+        ASSERT_NO_FATAL_FAILURE(OpenDevice("particle pixel test", kWidth, kHeight));
         m_engine.GetCameras()->SetActive(true);
     }
-    void TearDown() override { m_engine.GetDisplay()->Close(); }
 
     struct Rgb {
         int r, g, b;
@@ -52,8 +47,6 @@ protected:
     }
 
     FakeClock m_clock{5000};
-    std::unique_ptr<platform::Window> m_window;
-    CGfxEngine m_engine;
 };
 
 TEST_F(ParticlePixelTest, ParticleSystemInFrontOfTheCameraIsDrawn) {

@@ -2,31 +2,24 @@
 // compared with its golden image.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "data/generators/image_writers.h"
 #include "data/generators/ldr_packer.h"
 #include "data/generators/object_meshes.h"
 #include "foundation/gfx_script.h"
 #include "foundation/global_folder.h"
 #include "foundation/script_cache.h"
 #include "gfx/camera.h"
-#include "gfx/display.h"
-#include "gfx/engine.h"
 #include "gfx/scene.h"
-#include "platform/image_decoder.h"
-#include "platform/window.h"
 #include "tests/support/captured_messages.h"
+#include "tests/support/gl_engine_fixture.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-constexpr const char* kGolden = FARROWDALE_SOURCE_DIR "/tests/gfx/golden/scene_two_nodes.png";
 constexpr uint32_t kWidth = 160;
 constexpr uint32_t kHeight = 96;
 
@@ -61,7 +54,7 @@ node
 }
 )";
 
-class ScenePixelTest : public ::testing::Test {
+class ScenePixelTest : public GlEngineFixture {
 protected:
     void SetUp() override {
         FreeCachedScripts();
@@ -72,13 +65,10 @@ protected:
               std::vector<uint8_t>(kPyramidScript, kPyramidScript + std::strlen(kPyramidScript)));
         MountGlobalFolder(CString(m_dir.Path()));
         CapturedMessages::Clear();
-        m_window = platform::Window::Create("scene pixel test", kWidth, kHeight);
-        ASSERT_NE(m_window, nullptr);
-        m_engine.SetWindow(m_window.get());
-        ASSERT_TRUE(m_engine.GetDisplay()->CreateDevice(1, kWidth, kHeight));
+        ASSERT_NO_FATAL_FAILURE(OpenDevice("scene pixel test", kWidth, kHeight));
     }
     void TearDown() override {
-        m_engine.GetDisplay()->Close();
+        GlEngineFixture::TearDown();
         FreeCachedScripts();
         MountGlobalFolder(CString(m_dir.Path() + "/none"));
     }
@@ -87,24 +77,7 @@ protected:
         ASSERT_TRUE(WriteFileAtomically(m_dir.File(name), bytes));
     }
 
-    platform::Image Frame() {
-        m_engine.GetDisplay()->SetClearColor(0, 0, 0, 1);
-        m_engine.RenderFrame();
-        std::vector<uint8_t> bgra;
-        EXPECT_TRUE(CGfxDisplay::GetDevice()->GetFrontBuffer(bgra));
-        platform::Image image(kWidth, kHeight);
-        for (size_t i = 0; i + 3 < bgra.size() && i < image.pixels.size(); i += 4) {
-            image.pixels[i] = bgra[i + 2];
-            image.pixels[i + 1] = bgra[i + 1];
-            image.pixels[i + 2] = bgra[i];
-            image.pixels[i + 3] = 255;
-        }
-        return image;
-    }
-
     TempDir m_dir;
-    std::unique_ptr<platform::Window> m_window;
-    CGfxEngine m_engine;
 };
 
 TEST_F(ScenePixelTest, TwoNodesBuiltByAScriptRenderTheGoldenPicture) {
@@ -115,29 +88,15 @@ TEST_F(ScenePixelTest, TwoNodesBuiltByAScriptRenderTheGoldenPicture) {
     CGfxCamera* camera = m_engine.GetCameras();
     camera->SetActive(true);
     camera->Update();
-    const platform::Image frame = Frame();
+    const platform::Image frame = RenderFrame();
 
-    if (std::getenv("FARROWDALE_UPDATE_GOLDEN") != nullptr) {
-        ASSERT_TRUE(WriteFileAtomically(kGolden, datagen::WritePng(frame)));
-    }
-    std::ifstream in(kGolden, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
-    const auto golden = platform::DecodeImage(bytes.data(), bytes.size());
-    ASSERT_TRUE(golden) << "missing " << kGolden;
-    ASSERT_EQ(golden->width, frame.width);
-    ASSERT_EQ(golden->height, frame.height);
-    size_t differing = 0;
+    ExpectMatchesGolden(frame, "scene_two_nodes.png", 3, 24);
     size_t reddish = 0;
     size_t bluish = 0;
     for (size_t i = 0; i < frame.pixels.size(); i += 4) {
-        for (size_t c = 0; c < 3; ++c) {
-            differing += std::abs(int(frame.pixels[i + c]) - int(golden->pixels[i + c])) > 8;
-        }
         reddish += frame.pixels[i] > 150 && frame.pixels[i + 2] < 100;
         bluish += frame.pixels[i + 2] > 150 && frame.pixels[i] < 100;
     }
-    EXPECT_LE(differing, 24u);
     // Both meshes are there at all: the red box and the blue pyramid.
     EXPECT_GT(reddish, 200u);
     EXPECT_GT(bluish, 100u);
