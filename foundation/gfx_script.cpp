@@ -68,15 +68,7 @@ void SkipBlock(CGfxTokenStream& stream) {
     if (token.GetType() != CGfxToken::kBlockBegin) {
         return;
     }
-    size_t depth = 1;
-    while (depth > 0 && stream.HasMore()) {
-        stream.Next(token);
-        if (token.GetType() == CGfxToken::kBlockBegin) {
-            ++depth;
-        } else if (token.GetType() == CGfxToken::kBlockEnd) {
-            --depth;
-        }
-    }
+    SkipRestOfBlock(stream);
 }
 
 void SkipArguments(const BuiltIn& builtIn, CGfxTokenStream& stream) {

@@ -119,3 +119,16 @@ void CGfxTokenStream::ReadNumber(CGfxToken& token) {
     token.SetNumber(number);
     m_position += kNumberSize;
 }
+
+void SkipRestOfBlock(CGfxTokenStream& stream) {
+    CGfxToken token;
+    size_t depth = 1;
+    while (depth > 0 && stream.HasMore()) {
+        stream.Next(token);
+        if (token.GetType() == CGfxToken::kBlockBegin) {
+            ++depth;
+        } else if (token.GetType() == CGfxToken::kBlockEnd) {
+            --depth;
+        }
+    }
+}

@@ -76,3 +76,7 @@ private:
     std::vector<uint8_t> m_data;
     size_t m_position = 0;
 };
+
+// Passes over the rest of a block whose begin is already read, nested blocks as wholes; stops at
+// the end of the data when the block never ends.
+void SkipRestOfBlock(CGfxTokenStream& stream);

@@ -34,18 +34,6 @@ uint32_t ScaledTime(uint32_t elapsed, float speed) {
     return static_cast<uint32_t>(t);
 }
 
-void SkipToBlockEnd(CGfxTokenStream& stream, CGfxToken& token) {
-    int depth = 1;
-    while (depth > 0 && stream.HasMore()) {
-        stream.Next(token);
-        if (token.GetType() == CGfxToken::kBlockBegin) {
-            ++depth;
-        } else if (token.GetType() == CGfxToken::kBlockEnd) {
-            --depth;
-        }
-    }
-}
-
 }  // namespace
 
 const CGfxClassDesc CGfxAnimation::s_classDesc("animation", NewAnimation, kAnimationSlot);
@@ -76,7 +64,7 @@ void CGfxAnimation::ReadScript(CGfxScript& script) {
         CGfxAnimationData* data = manager ? manager->CreateAnimation(name) : nullptr;
         if (!data) {
             // The rest of the block is passed over: left to the node, its end would end the node.
-            SkipToBlockEnd(stream, token);
+            SkipRestOfBlock(stream);
             return;
         }
         SetAnimationData(data);

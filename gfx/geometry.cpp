@@ -32,20 +32,6 @@ int64_t Whole(float number) {
     return static_cast<int64_t>(std::trunc(number));
 }
 
-// Passes the rest of a block over, its nested blocks as wholes.
-void SkipToBlockEnd(CGfxTokenStream& stream) {
-    CGfxToken token;
-    size_t depth = 1;
-    while (depth > 0 && stream.HasMore()) {
-        stream.Next(token);
-        if (token.GetType() == CGfxToken::kBlockBegin) {
-            ++depth;
-        } else if (token.GetType() == CGfxToken::kBlockEnd) {
-            --depth;
-        }
-    }
-}
-
 }  // namespace
 
 const CGfxClassDesc CGfxGeometry::s_classDesc("geometry", NewGeometry, kGeometrySlot);
@@ -90,7 +76,7 @@ void CGfxGeometry::ReadScript(CGfxScript& script) {
             return;
         }
         if (token.GetType() == CGfxToken::kBlockBegin) {
-            SkipToBlockEnd(*stream);
+            SkipRestOfBlock(*stream);
             continue;
         }
         if (token.GetType() != CGfxToken::kText) {
@@ -114,7 +100,7 @@ void CGfxGeometry::ReadScript(CGfxScript& script) {
             continue;
         }
         if (!TakeMesh(mesh)) {
-            SkipToBlockEnd(*stream);
+            SkipRestOfBlock(*stream);
             return;
         }
     }

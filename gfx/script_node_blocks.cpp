@@ -13,20 +13,6 @@
 
 namespace {
 
-// A block that is not read: its nested blocks go as wholes. The block begin is already read.
-void SkipRestOfBlock(CGfxTokenStream& stream) {
-    CGfxToken token;
-    size_t depth = 1;
-    while (depth > 0 && stream.HasMore()) {
-        stream.Next(token);
-        if (token.GetType() == CGfxToken::kBlockBegin) {
-            ++depth;
-        } else if (token.GetType() == CGfxToken::kBlockEnd) {
-            --depth;
-        }
-    }
-}
-
 // A component of the registered class named by the word, having read its own block; null for a
 // word no class has.
 CGfxComponent* ReadComponent(const std::string& word, CGfxScript& script) {
