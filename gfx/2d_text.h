@@ -4,16 +4,16 @@
 #include <memory>
 
 #include "foundation/gfx_string.h"
-#include "gfx/2d_element.h"
-#include "gfx/material.h"
+#include "gfx/2d_quad_element.h"
 
 class CGfxFont;
 class CGfxVertexBuffer;
 
 // One line of text drawn with a bitmap font, one textured quad per character in screen pixels.
 // The quads are rebuilt only after a change; a glyph's size on screen is its share of the font
-// texture times the screen size times the character size, so text scales with the resolution.
-class CGfx2DText : public CGfx2DElement {
+// texture times the screen size times the character size (the scale), so text scales with the
+// resolution.
+class CGfx2DText : public CGfx2DQuadElement {
 public:
     // Alignments: where the position lies on the text.
     static constexpr uint32_t kLeft = 1;
@@ -25,15 +25,6 @@ public:
     explicit CGfx2DText(CGfxFont* font);
     ~CGfx2DText() override;
 
-    void SetPos(float x, float y) override;
-    void GetPos(float& x, float& y) override;
-    void SetType(uint32_t alignment) override;
-    uint32_t GetType() override { return m_alignment; }
-    CGfxMaterial* GetMaterial() override { return &m_material; }
-    void SetColor(float r, float g, float b, float a) override;
-    void GetColor(float& r, float& g, float& b, float& a) override;
-    void SetScale(float w, float h) override;
-    void GetScale(float& w, float& h) override;
     float GetScaledHeight() override;
     float GetScaledWidth() override;
     void Rebuild() override;
@@ -44,11 +35,13 @@ public:
 
     CGfxFont* GetFont() const { return m_font; }
     CGfxVertexBuffer* GetGlyphBuffer() const { return m_glyphBuffer.get(); }
-    bool IsDirty() const { return m_dirty; }
 
 private:
     // False for a font that cannot place glyphs (no texture size): such text draws nothing.
     bool FontUsable() const;
+    // The font texture's size in pixels; false, as FontUsable(), for a font that cannot place
+    // glyphs.
+    bool FontTextureSize(float& width, float& height) const;
     uint32_t CharacterCount() const;
 
     CGfxFont* m_font;
@@ -56,15 +49,4 @@ private:
     CGfxString m_text;
     int32_t m_bufferVertices = -1;
     int32_t m_bufferTriangles = -1;
-    float m_x = 0;
-    float m_y = 0;
-    uint32_t m_alignment = kLeft;
-    float m_widthFactor = 0.45f;
-    float m_heightFactor = 0.6f;
-    float m_r = 1;
-    float m_g = 1;
-    float m_b = 1;
-    float m_a = 1;
-    CGfxMaterial m_material;
-    bool m_dirty = true;
 };
