@@ -332,10 +332,10 @@ void CGfxScene::SetWeatherEffect(std::unique_ptr<CGfxWeatherEffect> weather) {
     m_weather = std::move(weather);
 }
 
-void CGfxScene::RemoveGameObjects() {
+void CGfxScene::DeleteObjectsWhere(bool (*picked)(CGfxNode& node)) {
     for (size_t i = 0; i < m_objects.Size();) {
         CGfxNode* node = m_objects.At(i);
-        if (node && node->IsGameObject()) {
+        if (node && picked(*node)) {
             node->Delete();
             // Delete may not have removed it (a node class of its own); go on either way.
             if (m_objects.At(i) == node) {
@@ -348,21 +348,14 @@ void CGfxScene::RemoveGameObjects() {
     FlushDeletions();
 }
 
+void CGfxScene::RemoveGameObjects() {
+    DeleteObjectsWhere([](CGfxNode& node) { return node.IsGameObject(); });
+}
+
 void CGfxScene::ResetDynamicObjects() {
     m_update.Clear();
     m_visible.Clear();
-    for (size_t i = 0; i < m_objects.Size();) {
-        CGfxNode* node = m_objects.At(i);
-        if (node && !node->IsStatic()) {
-            node->Delete();
-            if (m_objects.At(i) == node) {
-                ++i;
-            }
-            continue;
-        }
-        ++i;
-    }
-    FlushDeletions();
+    DeleteObjectsWhere([](CGfxNode& node) { return !node.IsStatic(); });
 }
 
 void CGfxScene::Reset() {

@@ -107,6 +107,8 @@ private:
     void CollectVisible(CGfxNode* node);
     void RenderPasses();
     void DeleteAll(std::vector<CGfxNode*> nodes);
+    // Schedules every top-level node the test picks, then flushes.
+    void DeleteObjectsWhere(bool (*picked)(CGfxNode& node));
 
     friend class CSceneCollector;
 
