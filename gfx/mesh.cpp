@@ -55,6 +55,23 @@ uint8_t ColorByte(float value) {
     return static_cast<uint8_t>(clamped * 255.0f);
 }
 
+// Positions, normals and faces are arrays of three-value records.
+template <typename T>
+void StoreTriple(std::vector<T>& values, uint32_t i, T a, T b, T c) {
+    T* record = &values[size_t{i} * 3];
+    record[0] = a;
+    record[1] = b;
+    record[2] = c;
+}
+
+template <typename T>
+void LoadTriple(const std::vector<T>& values, uint32_t i, T& a, T& b, T& c) {
+    const T* record = &values[size_t{i} * 3];
+    a = record[0];
+    b = record[1];
+    c = record[2];
+}
+
 uint32_t ReadWord(const uint8_t* bytes) {
     return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
            uint32_t{bytes[3]} << 24;
@@ -154,17 +171,11 @@ void CGfxMesh::GrowFaces(uint32_t n) {
 }
 
 void CGfxMesh::SetPosition(uint32_t i, float x, float y, float z) {
-    float* p = &m_positions[size_t{i} * 3];
-    p[0] = x;
-    p[1] = y;
-    p[2] = z;
+    StoreTriple(m_positions, i, x, y, z);
 }
 
 void CGfxMesh::GetPosition(uint32_t i, float& x, float& y, float& z) const {
-    const float* p = &m_positions[size_t{i} * 3];
-    x = p[0];
-    y = p[1];
-    z = p[2];
+    LoadTriple(m_positions, i, x, y, z);
 }
 
 CGfxVector CGfxMesh::Position(uint32_t i) const {
@@ -172,17 +183,11 @@ CGfxVector CGfxMesh::Position(uint32_t i) const {
 }
 
 void CGfxMesh::SetNormalBytes(uint32_t i, uint8_t x, uint8_t y, uint8_t z) {
-    uint8_t* n = &m_normals[size_t{i} * 3];
-    n[0] = x;
-    n[1] = y;
-    n[2] = z;
+    StoreTriple(m_normals, i, x, y, z);
 }
 
 void CGfxMesh::GetNormalBytes(uint32_t i, uint8_t& x, uint8_t& y, uint8_t& z) const {
-    const uint8_t* n = &m_normals[size_t{i} * 3];
-    x = n[0];
-    y = n[1];
-    z = n[2];
+    LoadTriple(m_normals, i, x, y, z);
 }
 
 void CGfxMesh::SetUV(uint32_t i, float u, float v) {
@@ -216,17 +221,11 @@ void CGfxMesh::SetColor(uint32_t i, float r, float g, float b, float a) {
 }
 
 void CGfxMesh::SetFace(uint32_t f, uint16_t a, uint16_t b, uint16_t c) {
-    uint16_t* face = &m_faces[size_t{f} * 3];
-    face[0] = a;
-    face[1] = b;
-    face[2] = c;
+    StoreTriple(m_faces, f, a, b, c);
 }
 
 void CGfxMesh::GetFace(uint32_t f, uint16_t& a, uint16_t& b, uint16_t& c) const {
-    const uint16_t* face = &m_faces[size_t{f} * 3];
-    a = face[0];
-    b = face[1];
-    c = face[2];
+    LoadTriple(m_faces, f, a, b, c);
 }
 
 void CGfxMesh::SetFacesDirty(bool dirty) {
