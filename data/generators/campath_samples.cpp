@@ -1,20 +1,8 @@
 #include "data/generators/campath_samples.h"
 
-#include <cstring>
+#include "data/generators/le_bytes.h"
 
 namespace {
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<uint8_t>(value >> shift));
-    }
-}
-
-void PutF32(std::vector<uint8_t>& out, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    PutU32(out, bits);
-}
 
 CampathContents Circle(int keys, bool closed) {
     CampathContents contents;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/generators/le_bytes.h"
+
 namespace datagen {
 
 namespace {
@@ -12,12 +14,6 @@ namespace {
 constexpr uint32_t FourCc(const char text[5]) {
     return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 |
            uint32_t(uint8_t(text[2])) << 16 | uint32_t(uint8_t(text[3])) << 24;
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(uint8_t(value >> (8 * i)));
-    }
 }
 
 using Rgba = std::array<int, 4>;
@@ -250,30 +246,30 @@ std::vector<uint8_t> MakeDds(uint32_t width, uint32_t height, const DdsPixelForm
     constexpr uint32_t kCaps = 0x1, kHeight = 0x2, kWidth = 0x4, kPixelFormat = 0x1000;
     constexpr uint32_t kCapsTexture = 0x1000, kCapsComplex = 0x8;
     std::vector<uint8_t> out;
-    Put32(out, FourCc("DDS "));
-    Put32(out, 124);
-    Put32(out, kCaps | kHeight | kWidth | kPixelFormat);
-    Put32(out, height);
-    Put32(out, width);
-    Put32(out, uint32_t(payload.size()));  // linear size or pitch: readers compute their own
-    Put32(out, 0);                         // depth
-    Put32(out, 0);                         // mip levels
+    PutU32(out, FourCc("DDS "));
+    PutU32(out, 124);
+    PutU32(out, kCaps | kHeight | kWidth | kPixelFormat);
+    PutU32(out, height);
+    PutU32(out, width);
+    PutU32(out, uint32_t(payload.size()));  // linear size or pitch: readers compute their own
+    PutU32(out, 0);                         // depth
+    PutU32(out, 0);                         // mip levels
     for (int i = 0; i < 11; ++i) {
-        Put32(out, 0);
+        PutU32(out, 0);
     }
-    Put32(out, 32);
-    Put32(out, format.flags);
-    Put32(out, format.fourCc);
-    Put32(out, format.bitCount);
-    Put32(out, format.redMask);
-    Put32(out, format.greenMask);
-    Put32(out, format.blueMask);
-    Put32(out, format.alphaMask);
-    Put32(out, caps2 ? kCapsTexture | kCapsComplex : kCapsTexture);
-    Put32(out, caps2);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, 0);
+    PutU32(out, 32);
+    PutU32(out, format.flags);
+    PutU32(out, format.fourCc);
+    PutU32(out, format.bitCount);
+    PutU32(out, format.redMask);
+    PutU32(out, format.greenMask);
+    PutU32(out, format.blueMask);
+    PutU32(out, format.alphaMask);
+    PutU32(out, caps2 ? kCapsTexture | kCapsComplex : kCapsTexture);
+    PutU32(out, caps2);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, 0);
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }

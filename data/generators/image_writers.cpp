@@ -7,22 +7,14 @@
 #include <cstring>
 #include <map>
 #include <string>
+
+#include "data/generators/le_bytes.h"
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
 namespace datagen {
 
 namespace {
-
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    Put16(out, value & 0xFFFF);
-    Put16(out, value >> 16);
-}
 
 bool IsGray(TgaType type) {
     return type == TgaType::Gray || type == TgaType::RleGray;
@@ -81,8 +73,8 @@ std::vector<uint8_t> WriteTga(const platform::Image& image, TgaType type, bool t
                               int bitsPerPixel) {
     const int bits = IsGray(type) ? 8 : bitsPerPixel;
     std::vector<uint8_t> out{0, 0, uint8_t(type), 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    Put16(out, image.width);
-    Put16(out, image.height);
+    PutU16(out, image.width);
+    PutU16(out, image.height);
     out.push_back(uint8_t(bits));
     out.push_back(uint8_t((bits == 32 ? 8 : 0) | (topDown ? 0x20 : 0)));
     for (uint32_t row = 0; row < image.height; ++row) {
@@ -123,20 +115,20 @@ std::vector<uint8_t> WriteBmp(const platform::Image& image, int bitsPerPixel) {
     const uint32_t stride = (image.width * bitsPerPixel / 8 + 3) / 4 * 4;
     const uint32_t dataOffset = 14 + 40 + paletteBytes;
     std::vector<uint8_t> out{'B', 'M'};
-    Put32(out, dataOffset + stride * image.height);
-    Put32(out, 0);
-    Put32(out, dataOffset);
-    Put32(out, 40);
-    Put32(out, image.width);
-    Put32(out, image.height);
-    Put16(out, 1);
-    Put16(out, uint32_t(bitsPerPixel));
-    Put32(out, 0);
-    Put32(out, stride * image.height);
-    Put32(out, 0);
-    Put32(out, 0);
-    Put32(out, bitsPerPixel == 8 ? uint32_t(palette.size()) : 0);
-    Put32(out, 0);
+    PutU32(out, dataOffset + stride * image.height);
+    PutU32(out, 0);
+    PutU32(out, dataOffset);
+    PutU32(out, 40);
+    PutU32(out, image.width);
+    PutU32(out, image.height);
+    PutU16(out, 1);
+    PutU16(out, uint32_t(bitsPerPixel));
+    PutU32(out, 0);
+    PutU32(out, stride * image.height);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, bitsPerPixel == 8 ? uint32_t(palette.size()) : 0);
+    PutU32(out, 0);
     for (const auto& entry : palette) {
         out.insert(out.end(), {uint8_t(entry.first), uint8_t(entry.first >> 8),
                                uint8_t(entry.first >> 16), 0});

@@ -1,7 +1,8 @@
 #include "data/generators/object_meshes.h"
 
 #include <cmath>
-#include <cstring>
+
+#include "data/generators/le_bytes.h"
 
 namespace {
 
@@ -12,17 +13,6 @@ void PutWord(std::vector<uint8_t>& out, size_t at, uint32_t word) {
     for (int i = 0; i < 4; ++i) {
         out[at + i] = static_cast<uint8_t>(word >> (8 * i));
     }
-}
-
-void AppendWord(std::vector<uint8_t>& out, uint32_t word) {
-    out.resize(out.size() + 4);
-    PutWord(out, out.size() - 4, word);
-}
-
-void AppendFloat(std::vector<uint8_t>& out, float value) {
-    uint32_t word;
-    std::memcpy(&word, &value, sizeof word);
-    AppendWord(out, word);
 }
 
 struct Builder {
@@ -58,7 +48,7 @@ std::vector<uint8_t> EncodeObjectFile(const ObjectMesh& mesh, ObjectLayout layou
     auto writeFaces = [&] {
         PutWord(out, 28, static_cast<uint32_t>(out.size()));
         for (uint32_t index : mesh.faces) {
-            AppendWord(out, index);
+            PutU32(out, index);
         }
     };
     if (layout == ObjectLayout::kFacesFirst) {
@@ -66,11 +56,11 @@ std::vector<uint8_t> EncodeObjectFile(const ObjectMesh& mesh, ObjectLayout layou
     }
     PutWord(out, 16, static_cast<uint32_t>(out.size()));
     for (float value : mesh.positions) {
-        AppendFloat(out, value);
+        PutF32(out, value);
     }
     PutWord(out, 20, static_cast<uint32_t>(out.size()));
     for (float value : mesh.uvs) {
-        AppendFloat(out, value);
+        PutF32(out, value);
     }
     // Word 8 equal to word 6 says there are no colours.
     PutWord(out, 24, 0xFFFFFFFF);
@@ -78,7 +68,7 @@ std::vector<uint8_t> EncodeObjectFile(const ObjectMesh& mesh, ObjectLayout layou
     if (!mesh.colors.empty()) {
         PutWord(out, 32, static_cast<uint32_t>(out.size()));
         for (float value : mesh.colors) {
-            AppendFloat(out, value);
+            PutF32(out, value);
         }
     }
     if (layout == ObjectLayout::kVerticesFirst) {

@@ -1,24 +1,11 @@
 #include "data/generators/oct_writer.h"
 
-#include <cstring>
+#include "data/generators/le_bytes.h"
 
 namespace {
 
 void PutU8(std::vector<uint8_t>& out, uint8_t value) {
     out.push_back(value);
-}
-
-void PutU16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutF32(std::vector<uint8_t>& out, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int shift = 0; shift < 32; shift += 8) {
-        out.push_back(static_cast<uint8_t>(bits >> shift));
-    }
 }
 
 void PutGroup(std::vector<uint8_t>& out, const CLdrOctGroup& group) {

@@ -3,17 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/generators/le_bytes.h"
+
 namespace {
-
-void PutU16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-    PutU16(out, value & 0xFFFFu);
-    PutU16(out, value >> 16);
-}
 
 void PutId(std::vector<uint8_t>& out, const std::string& id) {
     for (size_t i = 0; i < 4; ++i) {
