@@ -255,10 +255,10 @@ void CArchive::WriteClass(const CRuntimeClass* runtimeClass) {
     AddStoreEntry(runtimeClass);
 }
 
-void CArchive::WriteObject(const CObject* object) {
+bool CArchive::WriteObjectTag(const CObject* object) {
     if (!object) {
         *this << kNullTag;
-        return;
+        return false;
     }
     const auto found = m_storeMap.find(object);
     if (found != m_storeMap.end()) {
@@ -267,12 +267,28 @@ void CArchive::WriteObject(const CObject* object) {
         } else {
             *this << kBigObjectTag << found->second;
         }
-        return;
+        return false;
     }
     WriteClass(object->GetRuntimeClass());
     AddStoreEntry(object);
-    // Serialize is not const in the class library: writing may only read the object.
-    const_cast<CObject*>(object)->Serialize(*this);
+    return true;
+}
+
+void CArchive::WriteObject(const CObject* object) {
+    if (WriteObjectTag(object)) {
+        // Serialize is not const in the class library: writing may only read the object.
+        SerializeChain(const_cast<CObject*>(object));
+    }
+}
+
+void CArchive::WriteLastObject(const CObject* object) {
+    if (m_depth == 0) {
+        WriteObject(object);
+        return;
+    }
+    if (WriteObjectTag(object)) {
+        m_pendingLast = const_cast<CObject*>(object);
+    }
 }
 
 const CRuntimeClass* CArchive::ReadNewClass() {
@@ -322,7 +338,8 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, uint32_t
     return runtimeClass;
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
+CObject* CArchive::ReadObjectTag(const CRuntimeClass* expected, bool& isNew) {
+    isNew = false;
     uint32_t objectTag = 0;
     const CRuntimeClass* runtimeClass = ReadClass(expected, objectTag);
     if (m_failed) {
@@ -346,12 +363,42 @@ CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
     }
     m_created.push_back(object);
     m_loaded.push_back({nullptr, object});
+    isNew = true;
+    return object;
+}
+
+void CArchive::SerializeChain(CObject* object) {
     if (m_depth >= kMaxObjectDepth) {
         m_failed = true;
-        return nullptr;
+        return;
     }
     ++m_depth;
-    object->Serialize(*this);
+    for (CObject* next = object; next && !m_failed;) {
+        m_pendingLast = nullptr;
+        next->Serialize(*this);
+        next = m_pendingLast;
+    }
+    m_pendingLast = nullptr;
     --m_depth;
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
+    bool isNew = false;
+    CObject* object = ReadObjectTag(expected, isNew);
+    if (isNew) {
+        SerializeChain(object);
+    }
+    return m_failed ? nullptr : object;
+}
+
+CObject* CArchive::ReadLastObject(const CRuntimeClass* expected) {
+    if (m_depth == 0) {
+        return ReadObject(expected);
+    }
+    bool isNew = false;
+    CObject* object = ReadObjectTag(expected, isNew);
+    if (isNew) {
+        m_pendingLast = object;
+    }
     return m_failed ? nullptr : object;
 }

@@ -62,6 +62,12 @@ public:
     // The object, a new one of a class derived from expected (with the stored schema) or one read
     // before; null for a null tag and on failure.
     CObject* ReadObject(const CRuntimeClass* expected);
+    // The same for a reference that is the last field of the object being serialized: a new
+    // object's data, which follows at once, is handled after that object's Serialize returns, so
+    // a chain in which each object holds the next is walked in a loop, not one call deeper per
+    // object. Outside any object's Serialize these are WriteObject and ReadObject.
+    void WriteLastObject(const CObject* object);
+    CObject* ReadLastObject(const CRuntimeClass* expected);
 
 private:
     // An entry of the tag table: a class or an object, numbered from 1 in order of appearance.
@@ -80,12 +86,19 @@ private:
     const CRuntimeClass* ReadClass(const CRuntimeClass* expected, uint32_t& objectTag);
     const CRuntimeClass* ReadNewClass();
     void AddStoreEntry(const void* key);
+    // Writes the tag of an object; true when it is new and its data must follow.
+    bool WriteObjectTag(const CObject* object);
+    // Reads the tag of an object; a new object comes back created but not yet read.
+    CObject* ReadObjectTag(const CRuntimeClass* expected, bool& isNew);
+    // Serializes the object, then every last object its data named, one after the other.
+    void SerializeChain(CObject* object);
 
     CMemFile* m_file;
     Mode m_mode;
     bool m_failed = false;
     uint32_t m_storeCount = 1;
     uint32_t m_depth = 0;
+    CObject* m_pendingLast = nullptr;
     std::unordered_map<const void*, uint32_t> m_storeMap;
     std::vector<LoadedEntry> m_loaded;
     std::vector<CObject*> m_created;

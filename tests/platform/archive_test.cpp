@@ -60,6 +60,30 @@ public:
 const CRuntimeClass CArchiveTestRecord::classCArchiveTestRecord{
     "CArchiveTestRecord", 0, &CreateObjectOf<CArchiveTestRecord>, &CObject::classCObject};
 
+// The same record read and written with its next record as the last field.
+class CArchiveTestChain : public CObject {
+public:
+    static const CRuntimeClass classCArchiveTestChain;
+    const CRuntimeClass* GetRuntimeClass() const override { return &classCArchiveTestChain; }
+    void Serialize(CArchive& archive) override {
+        if (archive.IsStoring()) {
+            archive << value;
+            archive.WriteObject(other);
+            archive.WriteLastObject(next);
+        } else {
+            archive >> value;
+            other = archive.ReadObject(&CObject::classCObject);
+            next = static_cast<CArchiveTestChain*>(archive.ReadLastObject(&classCArchiveTestChain));
+        }
+    }
+
+    uint32_t value = 0;
+    CObject* other = nullptr;
+    CArchiveTestChain* next = nullptr;
+};
+const CRuntimeClass CArchiveTestChain::classCArchiveTestChain{
+    "CArchiveTestChain", 0, &CreateObjectOf<CArchiveTestChain>, &CObject::classCObject};
+
 // A second class with no fields, for class references beyond the first.
 class CArchiveTestLeaf : public CObject {
 public:
@@ -293,6 +317,70 @@ TEST(Archive, DeepNestingFailsInsteadOfExhaustingTheStack) {
     CMemFile file(bytes.data(), bytes.size());
     CArchive archive(&file, CArchive::load);
     EXPECT_EQ(archive.ReadObject(&CArchiveTestRecord::classCArchiveTestRecord), nullptr);
+    EXPECT_TRUE(archive.IsFailed());
+}
+
+// A chain written through its last field has the nested form's bytes, and a long one is read
+// and written without one call level per record.
+TEST(Archive, LastObjectsChainWithoutNesting) {
+    constexpr uint32_t kCount = 100000;
+    std::vector<std::unique_ptr<CArchiveTestChain>> chain;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        chain.push_back(std::make_unique<CArchiveTestChain>());
+        chain.back()->value = i;
+        if (i > 0) {
+            chain[i - 1]->next = chain.back().get();
+            chain.back()->other = chain[i - 1].get();
+        }
+    }
+    const Bytes bytes = Store([&](CArchive& archive) {
+        archive.WriteObject(chain.front().get());
+        archive.WriteObject(chain.back().get());
+    });
+    const Bytes head = Concat({{0xFF, 0xFF, 0x00, 0x00, 17, 0x00},
+                               Text("CArchiveTestChain"),
+                               {0, 0, 0, 0, 0x00, 0x00},
+                               {0x01, 0x80, 1, 0, 0, 0, 0x02, 0x00},
+                               {0x01, 0x80, 2, 0, 0, 0, 0x03, 0x00}});
+    ASSERT_GT(bytes.size(), head.size());
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + head.size()), head);
+    // The last record ends the chain; the final reference points back at it with the big tag.
+    Bytes tail = {0x00, 0x00, 0xFF, 0x7F};
+    for (int shift = 0; shift < 32; shift += 8) {
+        tail.push_back(static_cast<uint8_t>((kCount + 1) >> shift));
+    }
+    EXPECT_EQ(Bytes(bytes.end() - 8, bytes.end()), tail);
+
+    CMemFile file(bytes.data(), bytes.size());
+    CArchive archive(&file, CArchive::load);
+    std::vector<std::unique_ptr<CObject>> owned;
+    auto* first = static_cast<CArchiveTestChain*>(
+        archive.ReadObject(&CArchiveTestChain::classCArchiveTestChain));
+    CObject* last = archive.ReadObject(&CArchiveTestChain::classCArchiveTestChain);
+    ASSERT_FALSE(archive.IsFailed());
+    uint32_t count = 0;
+    const CArchiveTestChain* previous = nullptr;
+    for (CArchiveTestChain* record = first; record; record = record->next) {
+        owned.emplace_back(record);
+        EXPECT_EQ(record->value, count);
+        EXPECT_EQ(record->other, previous);
+        previous = record;
+        ++count;
+    }
+    EXPECT_EQ(count, kCount);
+    EXPECT_EQ(last, previous);
+}
+
+// A chain that ends early fails and frees every record it made.
+TEST(Archive, ATruncatedChainFails) {
+    const Bytes bytes = Concat({{0xFF, 0xFF, 0x00, 0x00, 17, 0x00},
+                                Text("CArchiveTestChain"),
+                                {0, 0, 0, 0, 0x00, 0x00},
+                                {0x01, 0x80, 1, 0, 0, 0, 0x02, 0x00},
+                                {0x01, 0x80, 2, 0}});
+    CMemFile file(bytes.data(), bytes.size());
+    CArchive archive(&file, CArchive::load);
+    EXPECT_EQ(archive.ReadObject(&CArchiveTestChain::classCArchiveTestChain), nullptr);
     EXPECT_TRUE(archive.IsFailed());
 }
 
