@@ -114,6 +114,11 @@ bool CLdrOctFile::ReadF32(float& value) {
 
 bool CLdrOctFile::ReadLevel(CLdrOctLevel& level) {
     level = CLdrOctLevel();
+    m_leafCount = 0;
+    if (GetRecord() == nullptr) {
+        // The handle has shown "File not found" already; one message is enough.
+        return false;
+    }
     uint16_t count = 0;
     bool ok = ReadU16(count);
     m_surfaceCount = count;
@@ -125,11 +130,12 @@ bool CLdrOctFile::ReadLevel(CLdrOctLevel& level) {
     ok =
         ok && ReadF32(origin[0]) && ReadF32(origin[1]) && ReadF32(origin[2]) && ReadF32(level.edge);
     level.origin.Set(origin[0], origin[1], origin[2]);
-    ok = ok && ReadNode(level.root, 0);
+    ok = ok && ReadTree(level.root);
     if (!ok) {
         LogPrint("Damaged level file \"%s\" at byte %u.\n", m_name.GetText(), ReadPosition());
         LdrReport(kDamagedOctFile, m_name.ToCString());
         level = CLdrOctLevel();
+        m_leafCount = 0;
     }
     return ok;
 }
@@ -144,27 +150,49 @@ bool CLdrOctFile::ReadSurface(std::string& name) {
     return ReadExactly(name.data(), length);
 }
 
-bool CLdrOctFile::ReadNode(CLdrOctNode& node, uint32_t depth) {
-    OnProgress(ReadPosition(), GetSize());
+bool CLdrOctFile::ReadTree(CLdrOctNode& root) {
+    // The nodes whose children are still being read, with the next child of each in file order.
+    struct Pending {
+        CLdrOctNode* node;
+        int next;
+    };
+    std::vector<Pending> pending;
+    if (!ReadNode(root)) {
+        return false;
+    }
+    if (root.hasChildren) {
+        pending.push_back({&root, 0});
+    }
+    while (!pending.empty()) {
+        if (pending.back().next == 8) {
+            pending.pop_back();
+            continue;
+        }
+        CLdrOctNode* parent = pending.back().node;
+        const int octant = OctantOfFileChild(pending.back().next++);
+        parent->children[octant] = std::make_unique<CLdrOctNode>();
+        CLdrOctNode& child = *parent->children[octant];
+        if (!ReadNode(child)) {
+            return false;
+        }
+        if (child.hasChildren) {
+            pending.push_back({&child, 0});
+        }
+    }
+    return true;
+}
+
+bool CLdrOctFile::ReadNode(CLdrOctNode& node) {
     uint8_t hasChildren = 0;
     if (!ReadU8(hasChildren)) {
         return false;
     }
     node.hasChildren = hasChildren != 0;
-    if (!node.hasChildren) {
-        return ReadMesh(node.groups);
+    if (node.hasChildren) {
+        return true;
     }
-    if (depth >= kMaxDepth) {
-        return false;
-    }
-    for (int k = 0; k < 8; ++k) {
-        auto child = std::make_unique<CLdrOctNode>();
-        if (!ReadNode(*child, depth + 1)) {
-            return false;
-        }
-        node.children[OctantOfFileChild(k)] = std::move(child);
-    }
-    return true;
+    ++m_leafCount;
+    return ReadMesh(node.groups);
 }
 
 bool CLdrOctFile::ReadMesh(std::vector<CLdrOctGroup>& groups) {
@@ -226,6 +254,8 @@ CGfxOctree* CLdrOctFile::Load() {
         // The new level's leaves must not be filed in an old octree as they join the scene.
         scene->SetOctree(nullptr);
     }
+    m_stepsDone = 0;
+    m_steps = static_cast<uint32_t>(level.surfaces.size()) + m_leafCount;
     m_levelSurface = new CGfxSurface;
     // Holds the surface while the leaves take theirs, so a level of no leaves cannot leak it.
     m_levelSurface->AddRef();
@@ -233,28 +263,54 @@ CGfxOctree* CLdrOctFile::Load() {
         resources->DropUnusedTextures();
     }
     for (const std::string& name : level.surfaces) {
+        OnProgress(m_stepsDone, m_steps);
         CGfxString texture(name.c_str());
         m_levelSurface->AddMaterial(LevelMaterial(texture.MakeLower()));
+        ++m_stepsDone;
     }
     const CGfxVector far = level.origin + CGfxVector(level.edge, level.edge, level.edge);
     auto* octree = new CGfxOctree(CGfxBox(level.origin, far));
-    BuildNode(level.root, octree->GetRoot());
+    BuildTree(level.root, octree->GetRoot());
     m_levelSurface->Release();
     m_levelSurface = nullptr;
+    OnProgress(m_steps, m_steps);
     return octree;
 }
 
-void CLdrOctFile::BuildNode(const CLdrOctNode& node, CGfxOctreeNode* octreeNode) {
-    if (node.hasChildren) {
-        // In the file's order, so the leaves join the scene as they were stored.
-        for (int k = 0; k < 8; ++k) {
-            const int octant = OctantOfFileChild(k);
-            if (node.children[octant]) {
-                BuildNode(*node.children[octant], octreeNode->MakeChild(octant));
-            }
-        }
+void CLdrOctFile::BuildTree(const CLdrOctNode& root, CGfxOctreeNode* octreeRoot) {
+    // In the file's order, so the leaves join the scene as they were stored.
+    struct Pending {
+        const CLdrOctNode* node;
+        CGfxOctreeNode* octreeNode;
+        int next;
+    };
+    if (!root.hasChildren) {
+        BuildLeaf(root, octreeRoot);
         return;
     }
+    std::vector<Pending> pending = {{&root, octreeRoot, 0}};
+    while (!pending.empty()) {
+        Pending& top = pending.back();
+        if (top.next == 8) {
+            pending.pop_back();
+            continue;
+        }
+        const int octant = OctantOfFileChild(top.next++);
+        const CLdrOctNode* child = top.node->children[octant].get();
+        if (!child) {
+            continue;
+        }
+        CGfxOctreeNode* octreeChild = top.octreeNode->MakeChild(octant);
+        if (child->hasChildren) {
+            pending.push_back({child, octreeChild, 0});
+        } else {
+            BuildLeaf(*child, octreeChild);
+        }
+    }
+}
+
+void CLdrOctFile::BuildLeaf(const CLdrOctNode& node, CGfxOctreeNode* octreeNode) {
+    OnProgress(m_stepsDone, m_steps);
     auto* leaf = new CGfxNode;
     if (CGfxMesh* mesh = BuildMesh(node.groups)) {
         CGfxEngine* engine = CGfxEngine::Get();
@@ -279,6 +335,7 @@ void CLdrOctFile::BuildNode(const CLdrOctNode& node, CGfxOctreeNode* octreeNode)
     } else {
         delete leaf;
     }
+    ++m_stepsDone;
 }
 
 CGfxMesh* CLdrOctFile::BuildMesh(const std::vector<CLdrOctGroup>& groups) const {

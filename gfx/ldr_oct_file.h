@@ -18,8 +18,6 @@ class CGfxSurface;
 
 class CLdrOctFile : public CLdrFile {
 public:
-    // The tree is never deeper than this; a node at this depth must be a leaf.
-    static constexpr uint32_t kMaxDepth = 10;
     // Face indices are 16 bits once a leaf's groups share one vertex array.
     static constexpr uint32_t kMaxLeafVertices = 65536;
     static constexpr uint32_t kSkippedSurfaceBytes = 36;
@@ -30,21 +28,29 @@ public:
 
     // A new octree over the file's box whose leaves are new scene nodes (geometry, transformation
     // and the level's one surface), appended to the engine scene's object list; null, with
-    // nothing built, for a damaged file.
+    // nothing built, for a damaged or missing file.
     virtual CGfxOctree* Load();
 
-    // Reads the whole file; false, with a message naming the file, when it is damaged.
+    // Reads the whole file; false, with a message naming the file, when it is damaged (a missing
+    // file has been reported by the handle already). The tree may nest as deep as the file is
+    // long: every node takes at least one byte, and no walk over the tree recurses.
     bool ReadLevel(CLdrOctLevel& level);
-    // Called once per node before any of the node is read; the level-load display overrides it.
+    // Called while Load builds the level: before each surface's material (which loads its
+    // texture), before each leaf's mesh and node, and once more when everything is built.
+    // position counts the steps done and size all of them (at least 1), so position == size
+    // comes only at the end. The level-load display overrides it.
     virtual void OnProgress(uint32_t position, uint32_t size);
 
 protected:
-    virtual bool ReadNode(CLdrOctNode& node, uint32_t depth);
+    // One node: its has-children byte and, for a leaf, its chunk; not its children.
+    virtual bool ReadNode(CLdrOctNode& node);
     virtual bool ReadSurface(std::string& name);
     virtual bool ReadMesh(std::vector<CLdrOctGroup>& groups);
 
 private:
-    void BuildNode(const CLdrOctNode& node, CGfxOctreeNode* octreeNode);
+    bool ReadTree(CLdrOctNode& root);
+    void BuildTree(const CLdrOctNode& root, CGfxOctreeNode* octreeRoot);
+    void BuildLeaf(const CLdrOctNode& node, CGfxOctreeNode* octreeNode);
     CGfxMesh* BuildMesh(const std::vector<CLdrOctGroup>& groups) const;
     bool ReadGroup(CLdrOctGroup& group, uint32_t& leafVertices);
     bool ReadExactly(void* buffer, uint32_t n);
@@ -59,6 +65,10 @@ private:
     // Made by Load and shared by every leaf node, which hold its references.
     CGfxSurface* m_levelSurface = nullptr;
     uint32_t m_surfaceCount = 0;
+    uint32_t m_leafCount = 0;
+    // Progress of the build: steps done of all steps.
+    uint32_t m_stepsDone = 0;
+    uint32_t m_steps = 1;
     // The file is read in large blocks; most items are a few bytes and a plain file would
     // otherwise cost a system call each.
     std::vector<uint8_t> m_buffer;

@@ -27,11 +27,34 @@ struct CLdrOctGroup {
     std::vector<std::array<uint16_t, 3>> faces;
 };
 
-// A node of the file's tree: eight children (by octant) or a leaf chunk of groups.
+// A node of the file's tree: eight children (by octant) or a leaf chunk of groups. A file may
+// nest as deep as its length allows, so a tree is freed without a stack frame per level.
 struct CLdrOctNode {
+    CLdrOctNode() = default;
+    CLdrOctNode(CLdrOctNode&&) = default;
+    CLdrOctNode& operator=(CLdrOctNode&&) = default;
+    ~CLdrOctNode() {
+        std::vector<std::unique_ptr<CLdrOctNode>> doomed;
+        Detach(doomed);
+        while (!doomed.empty()) {
+            std::unique_ptr<CLdrOctNode> node = std::move(doomed.back());
+            doomed.pop_back();
+            node->Detach(doomed);
+        }
+    }
+
     bool hasChildren = false;
     std::unique_ptr<CLdrOctNode> children[8];
     std::vector<CLdrOctGroup> groups;
+
+private:
+    void Detach(std::vector<std::unique_ptr<CLdrOctNode>>& into) {
+        for (auto& child : children) {
+            if (child) {
+                into.push_back(std::move(child));
+            }
+        }
+    }
 };
 
 struct CLdrOctLevel {

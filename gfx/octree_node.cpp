@@ -25,14 +25,37 @@ CGfxOctreeNode::CGfxOctreeNode(CGfxOctreeNode* parent, int index)
       m_box(OctantOf(parent->m_box, index)) {}
 
 CGfxOctreeNode::~CGfxOctreeNode() {
-    for (auto& child : m_children) {
-        child.reset();
+    // A level file may nest as deep as it is long: free the branches without a stack frame per
+    // level.
+    std::vector<std::unique_ptr<CGfxOctreeNode>> doomed;
+    DetachChildren(doomed);
+    while (!doomed.empty()) {
+        std::unique_ptr<CGfxOctreeNode> node = std::move(doomed.back());
+        doomed.pop_back();
+        node->DetachChildren(doomed);
     }
     for (CGfxTransformation* t = m_objects; t;) {
         CGfxOctreeLink& link = t->GetOctreeLink();
         t = link.next;
         link = CGfxOctreeLink{nullptr, link.skipBoxTest, nullptr, nullptr};
     }
+}
+
+void CGfxOctreeNode::DetachChildren(std::vector<std::unique_ptr<CGfxOctreeNode>>& into) {
+    for (auto& child : m_children) {
+        if (child) {
+            into.push_back(std::move(child));
+        }
+    }
+}
+
+CGfxOctreeNode* CGfxOctreeNode::ChildFrom(int i) const {
+    for (; i < 8; ++i) {
+        if (m_children[i]) {
+            return m_children[i].get();
+        }
+    }
+    return nullptr;
 }
 
 CGfxVector CGfxOctreeNode::Centre() const {
@@ -58,9 +81,9 @@ CGfxOctreeNode* CGfxOctreeNode::MakeChild(int i) {
     return m_children[i].get();
 }
 
-void CGfxOctreeNode::Traverse(CGfxCollider& collider) {
+bool CGfxOctreeNode::TestHere(CGfxCollider& collider) {
     if (!collider.TestBox(m_box)) {
-        return;
+        return false;
     }
     for (CGfxTransformation* t = m_objects; t;) {
         // The collider may not unfile objects, but read the link first all the same.
@@ -70,10 +93,22 @@ void CGfxOctreeNode::Traverse(CGfxCollider& collider) {
         }
         t = next;
     }
-    for (const auto& child : m_children) {
-        if (child) {
-            child->Traverse(collider);
+    return true;
+}
+
+void CGfxOctreeNode::Traverse(CGfxCollider& collider) {
+    // Depth first in octant order, climbing back through the parent links instead of recursing,
+    // so a deep tree cannot exhaust the stack.
+    for (CGfxOctreeNode* node = this;;) {
+        CGfxOctreeNode* next = node->TestHere(collider) ? node->ChildFrom(0) : nullptr;
+        while (!next && node != this) {
+            next = node->m_parent->ChildFrom(node->m_index + 1);
+            node = node->m_parent;
         }
+        if (!next) {
+            return;
+        }
+        node = next;
     }
 }
 

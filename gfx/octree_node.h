@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/box.h"
 
@@ -14,7 +15,7 @@ class CGfxTransformation;
 // root.
 class CGfxOctreeNode {
 public:
-    // The tree is never deeper than this.
+    // Insertion files nothing deeper than this; a level file's own tree may be deeper.
     static constexpr uint32_t kMaxDepth = 10;
 
     // A root (no parent, index -1) over the box.
@@ -55,6 +56,11 @@ public:
 
 private:
     bool IsEmpty() const;
+    // Objects here go to the collider when the region's box passes; false when it fails.
+    bool TestHere(CGfxCollider& collider);
+    // The first child in octant i or after, or null.
+    CGfxOctreeNode* ChildFrom(int i) const;
+    void DetachChildren(std::vector<std::unique_ptr<CGfxOctreeNode>>& into);
     CGfxVector Centre() const;
 
     std::unique_ptr<CGfxOctreeNode> m_children[8];

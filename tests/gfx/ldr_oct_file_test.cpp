@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <memory>
 
 #include "data/generators/oct_writer.h"
+#include "gfx/octree.h"
 #include "tests/foundation/ldr_test_fixture.h"
 
 namespace {
@@ -137,23 +138,34 @@ TEST_F(OctFiles, TwoGroupLeaf) {
     EXPECT_EQ(triangle.faces[0][0], 2);
 }
 
-TEST_F(OctFiles, ProgressOncePerNodeBeforeItsBytes) {
+TEST_F(OctFiles, ProgressCountsTheBuildStepsNotTheParse) {
     CLdrOctLevel written = RootWithLeaves();
-    written.surfaces = {"a"};
+    written.surfaces = {"a", "b"};
     written.root.children[3]->groups.push_back(OctQuadGroup(0, 0, 0));
-    const std::vector<uint8_t> bytes = WriteOctLevel(written);
-    Put(bytes);
+    Put(WriteOctLevel(written));
     ProgressOctFile file("level");
     CLdrOctLevel level;
     ASSERT_TRUE(file.ReadLevel(level));
-    ASSERT_EQ(file.positions.size(), 9u);
-    const uint32_t rootAt = 2 + 36 + 2 + 1 + 16;
-    EXPECT_EQ(file.positions[0], rootAt);
-    EXPECT_EQ(file.positions[1], rootAt + 1);
-    for (size_t i = 1; i < file.positions.size(); ++i) {
-        EXPECT_GT(file.positions[i], file.positions[i - 1]) << i;
-        EXPECT_EQ(file.sizes[i], bytes.size());
+    EXPECT_TRUE(file.positions.empty()) << "reading is not the slow part";
+
+    ProgressOctFile loader("level");
+    std::unique_ptr<CGfxOctree> octree(loader.Load());
+    ASSERT_TRUE(octree);
+    // Two surfaces and eight leaves: a call before each step and one when all are done.
+    ASSERT_EQ(loader.positions.size(), 11u);
+    for (uint32_t i = 0; i < 11; ++i) {
+        EXPECT_EQ(loader.positions[i], i);
+        EXPECT_EQ(loader.sizes[i], 10u);
     }
+}
+
+TEST_F(OctFiles, AMissingFileShowsOneMessage) {
+    Put({});
+    CapturedMessages::Clear();
+    ProgressOctFile file("elsewhere");
+    EXPECT_EQ(file.Load(), nullptr);
+    EXPECT_EQ(CapturedMessages::Texts(), std::vector<std::string>{"File not found: elsewhere.oct"});
+    EXPECT_TRUE(file.positions.empty());
 }
 
 TEST_F(OctFiles, MalformedFilesLoadNothing) {
@@ -206,27 +218,38 @@ TEST_F(OctFiles, MalformedFilesLoadNothing) {
     }
 }
 
-TEST_F(OctFiles, DepthTenIsTheLimit) {
-    // Ten levels of single-leaf chains: each inner node lists eight children, the first inner.
-    auto chain = [](int depth) {
-        std::vector<uint8_t> bytes(18, 0);  // no surfaces, box
-        std::function<void(int)> node = [&](int level) {
-            if (level == depth) {
-                bytes.insert(bytes.end(), {0, 0, 0});
-                return;
-            }
-            bytes.push_back(1);
-            node(level + 1);
-            for (int k = 1; k < 8; ++k) {
-                bytes.insert(bytes.end(), {0, 0, 0});
-            }
-        };
-        node(0);
-        return bytes;
-    };
-    Put(chain(10));
+// A chain of inner nodes, each listing eight children of which the first is the next inner one.
+std::vector<uint8_t> Chain(int depth) {
+    std::vector<uint8_t> bytes(18, 0);  // no surfaces, box
+    bytes.reserve(bytes.size() + 22 * size_t(depth) + 3);
+    for (int level = 0; level < depth; ++level) {
+        bytes.push_back(1);
+    }
+    bytes.insert(bytes.end(), {0, 0, 0});
+    for (int level = 0; level < depth; ++level) {
+        for (int k = 1; k < 8; ++k) {
+            bytes.insert(bytes.end(), {0, 0, 0});
+        }
+    }
+    return bytes;
+}
+
+TEST_F(OctFiles, ATreeAsDeepAsTheFileAllowsReads) {
+    // Far deeper than a stack frame per level would survive.
+    for (const int depth : {11, 100000}) {
+        Put(Chain(depth));
+        CLdrOctLevel level;
+        ASSERT_TRUE(Read(level)) << depth;
+        int found = 0;
+        for (const CLdrOctNode* node = &level.root; node->hasChildren;
+             node = node->children[0].get()) {
+            ++found;
+        }
+        EXPECT_EQ(found, depth);
+    }
+    std::vector<uint8_t> cut = Chain(100000);
+    cut.pop_back();
+    Put(cut);
     CLdrOctLevel level;
-    EXPECT_TRUE(Read(level));
-    Put(chain(11));
-    EXPECT_FALSE(Read(level));
+    EXPECT_FALSE(Read(level)) << "one byte short";
 }

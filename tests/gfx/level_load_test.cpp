@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/generators/dds_writer.h"
 #include "data/generators/oct_writer.h"
 #include "foundation/gfx_script.h"
 #include "foundation/segment_query.h"
@@ -77,7 +78,97 @@ CLdrOctLevel RootWithTaggedLeaves() {
     return level;
 }
 
+// Writes each progress call into the device's call log, between the device work of the load.
+class MarkingOctFile : public CLdrOctFile {
+public:
+    MarkingOctFile(const char* name, std::vector<std::string>& log)
+        : CLdrOctFile(name), m_log(log) {}
+    void OnProgress(uint32_t position, uint32_t size) override {
+        m_log.push_back("Progress(" + std::to_string(position) + "/" + std::to_string(size) + ")");
+    }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
+
 }  // namespace
+
+TEST_F(LevelLoadTest, ProgressIsSpreadOverTheTextureAndMeshWork) {
+    // Two textured surfaces and eight leaves, three of them with a mesh.
+    CLdrOctLevel level = RootWithTaggedLeaves();
+    level.surfaces = {"rock", "sand"};
+    for (const int octant : {0, 3, 6}) {
+        level.root.children[octant]->groups.push_back(OctQuadGroup(octant % 2, 0, 0));
+    }
+    Put("level.oct", WriteOctLevel(level));
+    Put("looks.scriptt",
+        "bitmap { name \"rock\" map \"rock.tga\" size 4 4 }\n"
+        "bitmap { name \"sand\" map \"sand.tga\" size 4 4 }\n");
+    const std::vector<uint8_t> dds =
+        datagen::WriteDds(platform::Image(4, 4), datagen::DdsFormat::A8R8G8B8);
+    Put("rock.dds", dds);
+    Put("sand.dds", dds);
+    m_tree.Mount();
+    RunScript("looks");
+    TakeCalls();
+    MarkingOctFile file("level", m_backEnd.Calls());
+    std::unique_ptr<CGfxOctree> octree(file.Load());
+    ASSERT_TRUE(octree);
+    const std::vector<std::string> calls = TakeCalls();
+
+    // Every piece of work comes after a progress call of its own; 100% comes last.
+    std::vector<std::string> steps;
+    for (const std::string& call : calls) {
+        if (StartsWith(call, "Progress(")) {
+            steps.push_back(call);
+        } else if (StartsWith(call, "CreateTexture(") || StartsWith(call, "CreateVertexBuffer(")) {
+            ASSERT_FALSE(steps.empty()) << call << " before any progress";
+            steps.back() += " " + call.substr(0, call.find('('));
+        }
+    }
+    // The file lists octants 0, 4, 2, 6, 1, 5, 3, 7: the meshes are leaves 0, 3 and 6.
+    const std::vector<std::string> expected = {"Progress(0/10) CreateTexture",
+                                               "Progress(1/10) CreateTexture",
+                                               "Progress(2/10) CreateVertexBuffer",
+                                               "Progress(3/10)",
+                                               "Progress(4/10)",
+                                               "Progress(5/10) CreateVertexBuffer",
+                                               "Progress(6/10)",
+                                               "Progress(7/10)",
+                                               "Progress(8/10) CreateVertexBuffer",
+                                               "Progress(9/10)",
+                                               "Progress(10/10)"};
+    EXPECT_EQ(steps, expected);
+}
+
+TEST_F(LevelLoadTest, ATreeDeeperThanTheInsertDepthLoads) {
+    // 300 levels: deeper than insertion files and than a float box can halve.
+    CLdrOctLevel level;
+    level.surfaces = {"a"};
+    level.edge = 512;
+    CLdrOctNode* bottom = &level.root;
+    for (int depth = 0; depth < 300; ++depth) {
+        bottom->hasChildren = true;
+        bottom->children[0] = std::make_unique<CLdrOctNode>();
+        bottom = bottom->children[0].get();
+    }
+    bottom->groups.push_back(OctQuadGroup(0, 0, 0));
+    Put("deep.oct", WriteOctLevel(level));
+    auto octree = Load("deep");
+    ASSERT_TRUE(octree);
+    EXPECT_EQ(Objects().size(), 1u + 7u * 300u);
+    const CGfxOctreeNode* node = octree->GetRoot();
+    while (node->GetChild(0)) {
+        node = node->GetChild(0);
+    }
+    EXPECT_EQ(node->GetDepth(), 300u);
+    ASSERT_EQ(node->GetObjectCount(), 1u);
+    EXPECT_NE(Geometry(node->GetFirstObject()->GetOwner()), nullptr) << "the quad at the bottom";
+}
 
 TEST_F(LevelLoadTest, EightEmptyLeavesBecomeEightNodesInFileOrder) {
     Put("level.oct", WriteOctLevel(RootWithTaggedLeaves()));

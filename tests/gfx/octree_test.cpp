@@ -217,3 +217,37 @@ TEST(Octree, DeletingEitherSideFirstIsSafe) {
     octree.Traverse(collider);
     EXPECT_TRUE(collider.nodes.empty()) << "a destroyed transformation leaves its octree node";
 }
+
+TEST(Octree, TraverseWalksDepthFirstInOctantOrder) {
+    CGfxOctreeNode root(kLevelBox);
+    Placed a({1, 2, 3}), b({1, 2, 3}), c({1, 2, 3}), d({1, 2, 3});
+    root.MakeChild(0)->MakeChild(7)->AddObject(a.transformation);
+    root.MakeChild(0)->AddObject(b.transformation);
+    root.MakeChild(3)->MakeChild(1)->MakeChild(2)->AddObject(c.transformation);
+    root.MakeChild(6)->AddObject(d.transformation);
+    CountingCollider all;
+    root.Traverse(all);
+    EXPECT_EQ(all.nodes,
+              (std::vector<CGfxNode*>{b.node.get(), a.node.get(), c.node.get(), d.node.get()}));
+    CountingCollider branch;
+    root.GetChild(0)->Traverse(branch);
+    EXPECT_EQ(branch.nodes, (std::vector<CGfxNode*>{b.node.get(), a.node.get()}))
+        << "a walk from a region stays in it";
+}
+
+TEST(Octree, ADeepBranchIsWalkedAndFreedWithoutRecursion) {
+    Placed bottom({1, 2, 3});
+    {
+        CGfxOctreeNode root(kLevelBox);
+        CGfxOctreeNode* node = &root;
+        for (int depth = 0; depth < 200000; ++depth) {
+            node = node->MakeChild(depth % 8);
+        }
+        node->AddObject(bottom.transformation);
+        CountingCollider all;
+        all.failing = CGfxBox(CGfxVector(-1, -1, -1), CGfxVector(-2, -2, -2));
+        root.Traverse(all);
+        EXPECT_EQ(all.nodes, std::vector<CGfxNode*>{bottom.node.get()});
+    }
+    EXPECT_FALSE(bottom.Filer());
+}
