@@ -2,34 +2,26 @@
 
 #include <cstring>
 
+#include "foundation/byte_reader.h"
+
 namespace {
 
 constexpr size_t kMinimumSize = 44;
-constexpr size_t kFormatOffset = 20;
 constexpr uint32_t kFormatBytes = 16;
 constexpr uint16_t kPcm = 1;
 
-uint16_t ReadU16(const uint8_t* at) {
-    return static_cast<uint16_t>(at[0] | at[1] << 8);
-}
-
-uint32_t ReadU32(const uint8_t* at) {
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
-
 bool HasId(const uint8_t* at, const char* id) {
-    return std::memcmp(at, id, 4) == 0;
+    return at && std::memcmp(at, id, 4) == 0;
 }
 
-CWaveFormat ReadFormat(const uint8_t* at) {
+CWaveFormat ReadFormat(CByteReader& file) {
     CWaveFormat format;
-    format.formatTag = ReadU16(at);
-    format.channels = ReadU16(at + 2);
-    format.samplesPerSecond = ReadU32(at + 4);
-    format.averageBytesPerSecond = ReadU32(at + 8);
-    format.blockAlign = ReadU16(at + 12);
-    format.bitsPerSample = ReadU16(at + 14);
+    format.formatTag = file.ReadU16();
+    format.channels = file.ReadU16();
+    format.samplesPerSecond = file.ReadU32();
+    format.averageBytesPerSecond = file.ReadU32();
+    format.blockAlign = file.ReadU16();
+    format.bitsPerSample = file.ReadU16();
     return format;
 }
 
@@ -45,22 +37,28 @@ CWavImage ParseWav(const uint8_t* image, size_t size) {
     if (!image || size < kMinimumSize) {
         return result;
     }
-    if (!HasId(image, "RIFF") || !HasId(image + 8, "WAVE") || !HasId(image + 12, "fmt ")) {
+    CByteReader file(image, size);
+    const uint8_t* riff = file.ReadSpan(4);
+    file.Skip(4);
+    const uint8_t* wave = file.ReadSpan(4);
+    const uint8_t* formatId = file.ReadSpan(4);
+    if (!HasId(riff, "RIFF") || !HasId(wave, "WAVE") || !HasId(formatId, "fmt ")) {
         return result;
     }
-    const uint32_t formatSize = ReadU32(image + 16);
-    result.format = ReadFormat(image + kFormatOffset);
+    const uint32_t formatSize = file.ReadU32();
+    result.format = ReadFormat(file);
     const CWaveFormat& format = result.format;
     if (formatSize < kFormatBytes || format.formatTag != kPcm ||
         (format.channels != 1 && format.channels != 2)) {
         return result;
     }
     for (uint64_t position = ChunkEnd(12, formatSize); position + 8 <= size;) {
-        const uint8_t* chunk = image + position;
-        const uint32_t chunkSize = ReadU32(chunk + 4);
-        if (HasId(chunk, "data")) {
-            const uint64_t available = size - (position + 8);
-            result.samples = chunk + 8;
+        file.Seek(position);
+        const uint8_t* id = file.ReadSpan(4);
+        const uint32_t chunkSize = file.ReadU32();
+        if (HasId(id, "data")) {
+            const size_t available = file.Remaining();
+            result.samples = image + file.GetPosition();
             result.size = static_cast<uint32_t>(chunkSize < available ? chunkSize : available);
             result.valid = true;
             return result;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/byte_reader.h"
 #include "foundation/ldr_decompressor.h"
 #include "foundation/ldr_report.h"
 #include "platform/file.h"
@@ -11,11 +12,6 @@ namespace {
 constexpr const char* kCompSuffix = ".comp";
 constexpr size_t kCompSuffixLength = 5;
 constexpr uint64_t kSizeWordBytes = 4;
-
-uint32_t LittleEndian32(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 }  // namespace
 
@@ -43,7 +39,7 @@ CLdrRecord* CLdrCompFolder::AddRecord(const CString& name, CTime time, uint32_t 
         return nullptr;
     }
     // The size word is outside input: no stream of this length can decode to more.
-    const uint32_t decodedSize = LittleEndian32(sizeWord);
+    const uint32_t decodedSize = CByteReader(sizeWord, sizeof sizeWord).ReadU32();
     const uint64_t length = file.GetLength();
     if (length < kSizeWordBytes || decodedSize > LdrMaxDecodedSize(length - kSizeWordBytes)) {
         LdrReport(kLdrDamagedCompressed, name);

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/byte_reader.h"
 #include "foundation/ldr_decompressor.h"
 #include "foundation/ldr_report.h"
 
@@ -12,12 +13,6 @@ namespace {
 constexpr const char* kContainerSuffix = ".container";
 constexpr size_t kHeaderBytes = 16;
 constexpr size_t kEntryBytes = 40;
-
-uint32_t Word(const uint8_t* bytes, size_t index) {
-    const uint8_t* at = bytes + index * 4;
-    return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
-           static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
-}
 
 struct ArchiveEntry {
     CString name;
@@ -34,10 +29,12 @@ bool ReadDirectory(const CFile& archive, std::vector<ArchiveEntry>& entries) {
     if (archive.ReadAt(0, header, sizeof header) != sizeof header) {
         return false;
     }
-    const uint64_t directoryOffset = Word(header, 0);
-    const int32_t signedCount = static_cast<int32_t>(Word(header, 2));
+    CByteReader fields(header, sizeof header);
+    const uint64_t directoryOffset = fields.ReadU32();
+    fields.Skip(4);
+    const int32_t signedCount = fields.ReadI32();
     const uint64_t count = signedCount > 0 ? static_cast<uint64_t>(signedCount) : 0;
-    const uint64_t namesSize = Word(header, 3);
+    const uint64_t namesSize = fields.ReadU32();
     if (count == 0) {
         return true;
     }
@@ -53,12 +50,15 @@ bool ReadDirectory(const CFile& archive, std::vector<ArchiveEntry>& entries) {
         return false;
     }
     entries.reserve(count);
+    CByteReader records(directory.data(), directory.size());
     for (uint64_t i = 0; i < count; ++i) {
-        const uint8_t* entry = directory.data() + i * kEntryBytes;
-        const uint64_t nameOffset = Word(entry, 0);
-        const uint64_t size = Word(entry, 1);
-        const uint64_t dataOffset = Word(entry, 4);
-        const uint32_t flags = Word(entry, 8) & kLdrCompressed;
+        records.Seek(i * kEntryBytes);
+        const uint64_t nameOffset = records.ReadU32();
+        const uint64_t size = records.ReadU32();
+        records.Skip(8);
+        const uint64_t dataOffset = records.ReadU32();
+        records.Skip(12);
+        const uint32_t flags = records.ReadU32() & kLdrCompressed;
         if (nameOffset >= namesSize) {
             return false;
         }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/byte_reader.h"
 #include "foundation/gfx_file.h"
 #include "gfx/camera.h"
 #include "gfx/engine.h"
@@ -62,17 +63,6 @@ void PutFloat(std::vector<uint8_t>& out, float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     PutU32(out, bits);
-}
-
-uint32_t GetU32(const uint8_t* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
-float GetFloat(const uint8_t* p) {
-    const uint32_t bits = GetU32(p);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 }  // namespace
@@ -153,27 +143,25 @@ bool CGfxCameraPath::Load(const CGfxString& name) {
 }
 
 bool CGfxCameraPath::Parse(const uint8_t* data, size_t size) {
-    if (!data || size < kHeaderBytes) {
+    CByteReader file(data, size);
+    const float distance = file.ReadFloat();
+    const int32_t samples = file.ReadI32();
+    const int32_t count = file.ReadI32();
+    const bool closed = file.ReadU8() != 0;
+    if (!file.Ok() || !std::isfinite(distance) || samples < kMinSamples || samples > kMaxSamples) {
         return false;
     }
-    const float distance = GetFloat(data);
-    const int32_t samples = static_cast<int32_t>(GetU32(data + 4));
-    const int32_t count = static_cast<int32_t>(GetU32(data + 8));
-    if (!std::isfinite(distance) || samples < kMinSamples || samples > kMaxSamples) {
-        return false;
-    }
-    if (count < 0 || static_cast<size_t>(count) > (size - kHeaderBytes) / kPointBytes) {
+    if (count < 0 || static_cast<size_t>(count) > file.Remaining() / kPointBytes) {
         return false;
     }
     g_distance = distance;
     g_samples = samples;
-    m_closed = data[12] != 0;
+    m_closed = closed;
     m_points.reserve(count);
     for (int32_t i = 0; i < count; ++i) {
-        const uint8_t* p = data + kHeaderBytes + kPointBytes * i;
         float v[kFloatsPerPoint];
         for (int k = 0; k < kFloatsPerPoint; ++k) {
-            v[k] = GetFloat(p + 4 * k);
+            v[k] = file.ReadFloat();
             if (!std::isfinite(v[k])) {
                 return false;
             }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/byte_reader.h"
 #include "foundation/ldr_report.h"
 #include "foundation/log.h"
 #include "gfx/bitmap_info.h"
@@ -97,7 +98,7 @@ bool CLdrOctFile::ReadU16(uint16_t& value) {
     if (!ReadExactly(bytes, sizeof bytes)) {
         return false;
     }
-    value = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    value = CByteReader(bytes, sizeof bytes).ReadU16();
     return true;
 }
 
@@ -106,9 +107,7 @@ bool CLdrOctFile::ReadF32(float& value) {
     if (!ReadExactly(bytes, sizeof bytes)) {
         return false;
     }
-    const uint32_t bits = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-                          uint32_t{bytes[3]} << 24;
-    std::memcpy(&value, &bits, sizeof value);
+    value = CByteReader(bytes, sizeof bytes).ReadFloat();
     return true;
 }
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <optional>
 
 #include "foundation/box.h"
+#include "foundation/byte_reader.h"
 #include "foundation/engine_time.h"
 #include "foundation/ldr_file.h"
 #include "foundation/log.h"
@@ -72,28 +73,27 @@ void LoadTriple(const std::vector<T>& values, uint32_t i, T& a, T& b, T& c) {
     c = record[2];
 }
 
-uint32_t ReadWord(const uint8_t* bytes) {
-    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-           uint32_t{bytes[3]} << 24;
-}
-
-float ReadFloat(const uint8_t* bytes) {
-    const uint32_t word = ReadWord(bytes);
-    float value;
-    std::memcpy(&value, &word, sizeof value);
-    return value;
-}
-
-// The bytes of count records of recordBytes at the offset, or null when they do not lie wholly in
-// the file.
-const uint8_t* Table(const uint8_t* data, size_t size, uint32_t offset, uint32_t count,
-                     uint32_t recordBytes) {
-    static const uint8_t kNothing = 0;
+// A reader over count records of recordBytes at the offset, or nothing when they do not lie
+// wholly in the file. An empty table fits wherever its offset points.
+std::optional<CByteReader> Table(const uint8_t* data, size_t size, uint32_t offset, uint32_t count,
+                                 uint32_t recordBytes) {
     const uint64_t length = uint64_t{count} * recordBytes;
     if (length == 0) {
-        return &kNothing;
+        return CByteReader(nullptr, 0);
     }
-    return uint64_t{offset} + length <= size ? data + offset : nullptr;
+    CByteReader file(data, size);
+    file.Seek(offset);
+    const uint8_t* table = file.ReadSpan(length);
+    if (!table) {
+        return std::nullopt;
+    }
+    return CByteReader(table, length);
+}
+
+void ReadFloats(CByteReader& table, float* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        values[i] = table.ReadFloat();
+    }
 }
 
 CGfxMesh* Refuse(const char* name, const char* why) {
@@ -520,50 +520,55 @@ CGfxMesh* CGfxMesh::LoadObjectFile(const char* name) {
 }
 
 CGfxMesh* CGfxMesh::FromObjectBytes(const char* name, const uint8_t* data, size_t size) {
-    if (size < kHeaderWords * 4) {
-        return nullptr;
-    }
+    CByteReader file(data, size);
     uint32_t words[kHeaderWords];
-    for (uint32_t i = 0; i < kHeaderWords; ++i) {
-        words[i] = ReadWord(data + i * 4);
+    for (uint32_t& word : words) {
+        word = file.ReadU32();
+    }
+    if (!file.Ok()) {
+        return nullptr;
     }
     const uint32_t vertexCount = words[0];
     const uint32_t faceCount = words[1];
     const bool hasColors = words[kColorsWord] != words[kNoColorsWord];
-    const uint8_t* faces = Table(data, size, words[kFacesWord], faceCount, 12);
-    const uint8_t* positions = Table(data, size, words[kPositionsWord], vertexCount, 12);
-    const uint8_t* uvs = Table(data, size, words[kUVsWord], vertexCount, 8);
-    const uint8_t* colors =
-        hasColors ? Table(data, size, words[kColorsWord], vertexCount, 12) : data;
+    std::optional<CByteReader> faces = Table(data, size, words[kFacesWord], faceCount, 12);
+    std::optional<CByteReader> positions =
+        Table(data, size, words[kPositionsWord], vertexCount, 12);
+    std::optional<CByteReader> uvs = Table(data, size, words[kUVsWord], vertexCount, 8);
+    std::optional<CByteReader> colors =
+        Table(data, size, words[kColorsWord], hasColors ? vertexCount : 0, 12);
     if (!faces || !positions || !uvs || !colors) {
         return Refuse(name, "a table lies outside the file");
     }
     for (size_t i = 0; i < size_t{faceCount} * 3; ++i) {
-        if ((ReadWord(faces + i * 4) & 0xFFFF) >= vertexCount) {
+        if ((faces->ReadU32() & 0xFFFF) >= vertexCount) {
             return Refuse(name, "a face names a vertex that does not exist");
         }
     }
+    faces->Seek(0);
 
     auto mesh = std::make_unique<CGfxMesh>();
     mesh->AllocFaces(faceCount);
     mesh->AllocVertices(vertexCount);
     for (uint32_t f = 0; f < faceCount; ++f) {
-        const uint8_t* face = faces + size_t{f} * 12;
-        mesh->SetFace(f, static_cast<uint16_t>(ReadWord(face)),
-                      static_cast<uint16_t>(ReadWord(face + 4)),
-                      static_cast<uint16_t>(ReadWord(face + 8)));
+        uint16_t corners[3];
+        for (uint16_t& corner : corners) {
+            corner = static_cast<uint16_t>(faces->ReadU32());
+        }
+        mesh->SetFace(f, corners[0], corners[1], corners[2]);
     }
     for (uint32_t i = 0; i < vertexCount; ++i) {
-        const uint8_t* p = positions + size_t{i} * 12;
-        mesh->SetPosition(i, ReadFloat(p), ReadFloat(p + 4), ReadFloat(p + 8));
-        const uint8_t* uv = uvs + size_t{i} * 8;
-        mesh->SetUV(i, ReadFloat(uv), ReadFloat(uv + 4));
+        float p[3];
+        float uv[2];
+        float c[3] = {1.0f, 1.0f, 1.0f};
+        ReadFloats(*positions, p, 3);
+        ReadFloats(*uvs, uv, 2);
         if (hasColors) {
-            const uint8_t* c = colors + size_t{i} * 12;
-            mesh->SetColor(i, ReadFloat(c), ReadFloat(c + 4), ReadFloat(c + 8), 1.0f);
-        } else {
-            mesh->SetColor(i, 1.0f, 1.0f, 1.0f, 1.0f);
+            ReadFloats(*colors, c, 3);
         }
+        mesh->SetPosition(i, p[0], p[1], p[2]);
+        mesh->SetUV(i, uv[0], uv[1]);
+        mesh->SetColor(i, c[0], c[1], c[2], 1.0f);
     }
     mesh->GetName().SetName(name);
     mesh->SetFacesDirty(true);

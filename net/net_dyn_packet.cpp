@@ -1,5 +1,7 @@
 #include "net/net_dyn_packet.h"
 
+#include "foundation/byte_reader.h"
+
 const CRuntimeClass CNetDynPacket::classCNetDynPacket{
     "CNetDynPacket", 0xFFFF, &CreateObjectOf<CNetDynPacket>, &CNetPacket::classCNetPacket};
 
@@ -51,9 +53,7 @@ bool CNetDynPacket::OnBytesReceived(uint32_t done) {
     if (!m_headerPhase || done != m_size) {
         return true;
     }
-    const uint32_t length =
-        static_cast<uint32_t>(m_header[0]) | static_cast<uint32_t>(m_header[1]) << 8 |
-        static_cast<uint32_t>(m_header[2]) << 16 | static_cast<uint32_t>(m_header[3]) << 24;
+    const uint32_t length = CByteReader(m_header, kHeaderSize).ReadU32();
     m_headerPhase = false;
     if (length > m_maxBodySize) {
         return false;
