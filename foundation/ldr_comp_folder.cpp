@@ -50,26 +50,3 @@ CLdrRecord* CLdrCompFolder::AddRecord(const CString& name, CTime time, uint32_t 
     record->flags |= kLdrCompressed;
     return record;
 }
-
-bool CLdrCompFolder::LoadData(CLdrRecord& record) {
-    if ((record.flags & (kLdrCompressed | kLdrInArchive)) != kLdrCompressed) {
-        return CLdrIndexedFolder::LoadData(record);
-    }
-    if (record.size == 0) {
-        return true;
-    }
-    const CString compName = record.path + kCompSuffix;
-    CFile file;
-    if (!file.Open(DiskPath(compName)) || file.Seek(kSizeWordBytes, CFile::begin) < 0) {
-        LdrReport(kLdrCannotRead, compName);
-        return false;
-    }
-    auto data = std::make_unique<uint8_t[]>(record.size);
-    CLdrDecompressor decoder(&file);
-    if (decoder.Decode(data.get(), record.size) != record.size) {
-        LdrReport(kLdrCannotRead, compName);
-        return false;
-    }
-    record.data = std::move(data);
-    return true;
-}

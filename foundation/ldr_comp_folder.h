@@ -9,7 +9,6 @@ public:
     ~CLdrCompFolder() override;
 
     CLdrRecord* AddRecord(const CString& name, CTime time, uint32_t size) override;
-    bool LoadData(CLdrRecord& record) override;
 };
 
 // True when name ends with suffix exactly (letter case included).

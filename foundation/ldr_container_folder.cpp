@@ -133,28 +133,3 @@ void CLdrContainerFolder::Clear() {
     m_archives.reset();
     CLdrCompFolder::Clear();
 }
-
-bool CLdrContainerFolder::LoadData(CLdrRecord& record) {
-    if (!(record.flags & kLdrInArchive)) {
-        return CLdrCompFolder::LoadData(record);
-    }
-    if (record.size == 0) {
-        return true;
-    }
-    auto data = std::make_unique<uint8_t[]>(record.size);
-    bool complete = false;
-    if (record.flags & kLdrCompressed) {
-        record.archive->Seek(record.archiveOffset, CFile::begin);
-        CLdrDecompressor decoder(record.archive);
-        complete = decoder.Decode(data.get(), record.size) == record.size;
-    } else {
-        complete =
-            record.archive->ReadAt(record.archiveOffset, data.get(), record.size) == record.size;
-    }
-    if (!complete) {
-        LdrReport(kLdrCannotRead, record.name);
-        return false;
-    }
-    record.data = std::move(data);
-    return true;
-}

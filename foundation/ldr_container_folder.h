@@ -16,7 +16,6 @@ public:
 
     CLdrRecord* AddRecord(const CString& name, CTime time, uint32_t size) override;
     void Clear() override;
-    bool LoadData(CLdrRecord& record) override;
 
     // The date every archive entry carries.
     static CTime ArchiveTime();

@@ -4,14 +4,11 @@
 #include <vector>
 
 #include "foundation/global_folder.h"
-#include "foundation/ldr_container.h"
-#include "foundation/ldr_decompressor.h"
 #include "foundation/ldr_report.h"
 #include "platform/file.h"
 
 namespace {
 
-constexpr int64_t kSizeWordBytes = 4;
 constexpr uint32_t kSkipChunk = 4096;
 
 }  // namespace
@@ -26,39 +23,16 @@ CLdrFile::CLdrFile(const CGfxString& name) : CGfxFile(name.ToCString()) {
 
 CLdrFile::~CLdrFile() = default;
 
-bool CLdrFile::IsCompressed() const {
-    return m_record && (m_record->flags & kLdrCompressed);
-}
-
-bool CLdrFile::IsArchiveEntry() const {
-    return m_record && (m_record->flags & kLdrInArchive);
-}
-
 bool CLdrFile::Open() {
     m_position = 0;
-    m_decoder.reset();
-    m_file.reset();
+    m_source.Close();
     if (!m_record) {
         return true;
     }
-    if (IsArchiveEntry()) {
-        if (IsCompressed()) {
-            m_record->archive->Seek(m_record->archiveOffset, CFile::begin);
-            m_decoder = std::make_unique<CLdrDecompressor>(m_record->archive);
-        }
-        return true;
-    }
-    const CString path = IsCompressed() ? m_record->path + ".comp" : m_record->path;
-    auto file = std::make_unique<CFile>();
-    if (!file->Open(GetGlobalFolder().DiskPath(path))) {
+    if (!m_source.Open(GetGlobalFolder(), *m_record)) {
         ReportOnce();
         return false;
     }
-    if (IsCompressed()) {
-        file->Seek(kSizeWordBytes, CFile::begin);
-        m_decoder = std::make_unique<CLdrDecompressor>(file.get());
-    }
-    m_file = std::move(file);
     return true;
 }
 
@@ -67,14 +41,7 @@ uint32_t CLdrFile::Read(void* buffer, uint32_t n) {
         return 0;
     }
     n = std::min(n, m_record->size - m_position);
-    size_t got = 0;
-    if (m_decoder) {
-        got = m_decoder->Decode(static_cast<uint8_t*>(buffer), n);
-    } else if (IsArchiveEntry()) {
-        got = m_record->archive->ReadAt(uint64_t{m_record->archiveOffset} + m_position, buffer, n);
-    } else if (m_file) {
-        got = m_file->ReadAt(m_position, buffer, n);
-    }
+    const size_t got = m_source.Read(m_position, buffer, n);
     if (got < n) {
         ReportOnce();
     }
@@ -101,8 +68,7 @@ void CLdrFile::ReportOnce() {
         return;
     }
     m_reported = true;
-    LdrReport(kLdrCannotRead,
-              IsCompressed() && !IsArchiveEntry() ? m_record->path + ".comp" : m_record->path);
+    LdrReport(kLdrCannotRead, CLdrRecordSource::ReportName(*m_record));
 }
 
 CLdrObjectFile::CLdrObjectFile(const char* name) : CLdrFile(name) {}
@@ -127,7 +93,7 @@ int64_t CLdrObjectFile::Seek(int64_t offset, int origin) {
     if (target < 0 || target > size) {
         return -1;
     }
-    if (!m_decoder) {
+    if (!m_source.IsCompressed()) {
         m_position = static_cast<uint32_t>(target);
         return target;
     }

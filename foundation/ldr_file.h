@@ -1,13 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "foundation/gfx_file.h"
 #include "foundation/gfx_string.h"
-
-class CFile;
-class CLdrDecompressor;
+#include "foundation/ldr_record_source.h"
 
 // A sequential stream over a file of the global file system, decoding compressed sources on
 // demand instead of loading them whole.
@@ -25,13 +22,10 @@ public:
     virtual uint32_t GetPosition() const { return m_position; }
 
 protected:
-    bool IsCompressed() const;
-    bool IsArchiveEntry() const;
     // Decodes forward and drops the bytes; returns how many were decoded.
     uint32_t Skip(uint32_t count);
 
-    std::unique_ptr<CLdrDecompressor> m_decoder;
-    std::unique_ptr<CFile> m_file;
+    CLdrRecordSource m_source;
     uint32_t m_position = 0;
 
 private:

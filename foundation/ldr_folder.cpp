@@ -3,8 +3,8 @@
 #include <limits>
 #include <utility>
 
+#include "foundation/ldr_record_source.h"
 #include "foundation/ldr_report.h"
-#include "platform/file.h"
 #include "platform/file_find.h"
 
 CString LdrNormalizeName(const CString& name) {
@@ -96,10 +96,10 @@ bool CLdrFolder::LoadData(CLdrRecord& record) {
     if (record.size == 0) {
         return true;
     }
-    CFile file;
     auto data = std::make_unique<uint8_t[]>(record.size);
-    if (!file.Open(DiskPath(record.path)) || file.Read(data.get(), record.size) != record.size) {
-        LdrReport(kLdrCannotRead, record.path);
+    CLdrRecordSource source;
+    if (!source.Open(*this, record) || source.Read(0, data.get(), record.size) != record.size) {
+        LdrReport(kLdrCannotRead, CLdrRecordSource::ReportName(record));
         return false;
     }
     record.data = std::move(data);

@@ -16,8 +16,8 @@ struct CLdrRecordBlock {
     CLdrRecord records[kSlots];
 };
 
-// Base of the file system layers: the record storage, the directory scan and loading of plain
-// files with load counts. Each layer above hands on what it does not take.
+// Base of the file system layers: the record storage, the directory scan and loading with load
+// counts. Each layer above hands on the names it does not take while mounting.
 class CLdrFolder {
 public:
     // Scans root ("" = the working directory); null mounts nothing.
@@ -33,7 +33,8 @@ public:
     // Scans a directory relative to the root ("" or ending with a backslash) and all below it.
     virtual void Scan(const CString& directory);
     virtual void Clear();
-    // Reads the whole contents into the record; false (reported) when they cannot be read.
+    // Reads the whole contents into the record from its source (loose, compressed or archived);
+    // false (reported) when they cannot be read.
     virtual bool LoadData(CLdrRecord& record);
     // Adds a load reference, loading on the first. A failed load adds none and returns false.
     virtual bool AddRef(CLdrRecord& record);
