@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/cstring.h"
+
+class CArchive;
+
+// One row of a highscore table: a score, a name and the text last made for display.
+class CHighscoreEntry {
+public:
+    virtual ~CHighscoreEntry() = default;
+
+    void Set(int32_t score, const CString& name);
+    // The score as six zero-padded digits; also kept as the display text.
+    CString GetScoreText();
+    CString GetNameText();
+    // The name, then the score.
+    void Serialize(CArchive& archive);
+    void Store(CArchive& archive) const;
+
+    int32_t GetScore() const { return m_score; }
+    const CString& GetName() const { return m_name; }
+
+private:
+    int32_t m_score = 0;
+    CString m_name = "farrowdale";
+    CString m_text;
+};
+
+// Six rows, the best first.
+class CHighscoreTable {
+public:
+    static constexpr uint32_t kRowCount = 6;
+
+    virtual ~CHighscoreTable() = default;
+
+    // The caller keeps the row in range.
+    CString GetScoreText(uint32_t row) { return m_rows[row].GetScoreText(); }
+    CString GetNameText(uint32_t row) { return m_rows[row].GetNameText(); }
+    const CHighscoreEntry& GetRow(uint32_t row) const { return m_rows[row]; }
+
+    // Puts the score below every row that is as good; a score no better than the last row's
+    // changes nothing.
+    void Insert(int32_t score, const CString& name);
+    // The six rows in order.
+    void Serialize(CArchive& archive);
+    void Store(CArchive& archive) const;
+
+private:
+    std::array<CHighscoreEntry, kRowCount> m_rows;
+};
+
+// The play class's tables, one per difficulty and world: difficulty d, world w at 5 * d + w.
+constexpr uint32_t kHighscoreDifficulties = 3;
+constexpr uint32_t kHighscoreWorlds = 5;
+using CHighscoreTables = std::array<CHighscoreTable, kHighscoreDifficulties * kHighscoreWorlds>;
+constexpr uint32_t HighscoreTableIndex(uint32_t difficulty, uint32_t world) {
+    return kHighscoreWorlds * difficulty + world;
+}
+
+// "localhighscore.data" in the working directory holds the world-0 table of each difficulty,
+// easy first: per row the name as an archive string, then the score as i32.
+constexpr const char* kLocalHighscoreFileName = "localhighscore.data";
+
+// Reads the world-0 tables from the file's bytes. Each table is read whole before it replaces
+// the one in memory, so a table the data ends inside keeps its old rows. Returns the number of
+// tables read; bytes after the third table are ignored.
+uint32_t ReadLocalHighscores(const uint8_t* data, size_t size, CHighscoreTables& tables);
+bool StoreLocalHighscores(const CHighscoreTables& tables, std::vector<uint8_t>& bytes);
+
+// The same on the file; saving replaces the old file only once the new one is whole.
+uint32_t LoadLocalHighscores(CHighscoreTables& tables);
+bool SaveLocalHighscores(const CHighscoreTables& tables);
