@@ -1,6 +1,7 @@
 #include "game/files/data_file.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 #include "foundation/log.h"
@@ -36,14 +37,20 @@ bool StoreArchiveBytes(const std::function<void(CArchive&)>& writer, std::vector
 }
 
 bool WriteDataFile(const CString& name, const std::function<void(CArchive&)>& writer) {
-    std::vector<uint8_t> bytes;
-    if (!StoreArchiveBytes(writer, bytes)) {
-        LogPrint("Could not store %s.\n", name.c_str());
+    // Called from destructors at shutdown: running out of memory must not end the program.
+    try {
+        std::vector<uint8_t> bytes;
+        if (!StoreArchiveBytes(writer, bytes)) {
+            LogPrint("Could not store %s.\n", name.c_str());
+            return false;
+        }
+        if (!platform::ReplaceFile(name, bytes.data(), bytes.size())) {
+            LogPrint("Could not write %s.\n", name.c_str());
+            return false;
+        }
+        return true;
+    } catch (const std::exception& error) {
+        LogPrint("Could not write %s: %s.\n", name.c_str(), error.what());
         return false;
     }
-    if (!platform::ReplaceFile(name, bytes.data(), bytes.size())) {
-        LogPrint("Could not write %s.\n", name.c_str());
-        return false;
-    }
-    return true;
 }
