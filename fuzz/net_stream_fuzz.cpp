@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     socket->incoming.assign(data, data + size);
     socket->peerClosed = true;
     socket->QueueReceive(new CNetObject);
+    socket->Drain();
     socket->DeleteLater();
     return 0;
 }

@@ -53,4 +53,6 @@ protected:
     std::unique_ptr<uint8_t[]> m_ownedData;
     CNetSocket* m_socket = nullptr;
     int32_t m_refCount = 0;
+    // What the packet counts for in its socket's send queue.
+    uint64_t m_queuedBytes = 0;
 };

@@ -4,18 +4,21 @@
 #include <climits>
 
 #include "net/net_packet.h"
+#include "platform/clock.h"
 
 void CNetSocketListener::OnConnect(CNetSocket*, int) {}
 void CNetSocketListener::OnAccept(CNetSocket*, int) {}
 void CNetSocketListener::OnClose(CNetSocket*, int) {}
 
-CNetSocket::CNetSocket(CNetSocketListener* listener) : m_listener(listener) {}
+CNetSocket::CNetSocket(CNetSocketListener* listener)
+    : m_listener(listener), m_lastPassTime(timeGetTime()) {}
 
 CNetSocket::~CNetSocket() {
-    for (Queue* queue : {&m_receiveQueue, &m_sendQueue}) {
-        while (CNetPacket* packet = Unlink(*queue)) {
-            delete packet;
-        }
+    while (CNetPacket* packet = Unlink(m_receiveQueue)) {
+        delete packet;
+    }
+    while (CNetPacket* packet = UnlinkSend()) {
+        delete packet;
     }
 }
 
@@ -42,6 +45,20 @@ CNetPacket* CNetSocket::Unlink(Queue& queue) {
     return packet;
 }
 
+CNetPacket* CNetSocket::UnlinkSend() {
+    CNetPacket* packet = Unlink(m_sendQueue);
+    if (packet) {
+        m_sendQueueBytes -= packet->m_queuedBytes;
+        packet->m_queuedBytes = 0;
+    }
+    return packet;
+}
+
+void CNetSocket::SetIdleTimeout(uint32_t milliseconds) {
+    m_idleTimeout = milliseconds;
+    m_lastReceiveProgress = m_pumpClock;
+}
+
 void CNetSocket::QueueReceive(CNetPacket* packet) {
     CallbackScope scope;
     packet->m_socket = this;
@@ -60,9 +77,18 @@ void CNetSocket::QueueSend(CNetPacket* packet) {
     packet->m_socket = this;
     packet->BeginSend();
     const bool wasEmpty = m_sendQueue.head == nullptr;
+    if (wasEmpty) {
+        m_lastSendProgress = m_pumpClock;
+    }
+    packet->m_queuedBytes = packet->GetSize();
+    m_sendQueueBytes += packet->m_queuedBytes;
     Append(m_sendQueue, packet);
     if (wasEmpty && !m_sending) {
         OnSend(0);
+    }
+    // Checked after the send: only what the peer has not taken counts against it.
+    if (!m_sending && m_sendQueueBytes > m_maxSendQueueBytes) {
+        OnError(WSAENOBUFS);
     }
 }
 
@@ -81,11 +107,17 @@ bool CNetSocket::ReceiveInto(CNetPacket* head) {
         return false;
     }
     head->m_done += static_cast<uint32_t>(received);
+    m_lastReceiveProgress = m_pumpClock;
+    m_messageStarted = true;
     if (!head->OnBytesReceived(head->m_done)) {
         OnError(WSAECONNABORTED);
         return false;
     }
     return true;
+}
+
+bool CNetSocket::IsOverReceiveBudget(int messages, uint32_t start) const {
+    return messages >= kMaxMessagesPerPump || timeGetTime() - start >= kReceiveBudgetMs;
 }
 
 // The event's own error code is not consulted: a failed receive shows the error.
@@ -95,6 +127,8 @@ void CNetSocket::OnReceive(int) {
     }
     CallbackScope scope;
     m_receiving = true;
+    const uint32_t start = timeGetTime();
+    int messages = 0;
     while (m_receiveQueue.head && !IsDeleting()) {
         if (m_connectionLost) {
             FailQueues(m_lostCode);
@@ -106,7 +140,12 @@ void CNetSocket::OnReceive(int) {
         }
         if (head->m_done == head->m_size) {
             Unlink(m_receiveQueue);
+            m_messageStarted = false;
             head->OnReceiveComplete();
+            // The bytes left stay with the operating system, which reports them again next pass.
+            if (IsOverReceiveBudget(++messages, start)) {
+                break;
+            }
         }
     }
     m_receiving = false;
@@ -126,6 +165,7 @@ bool CNetSocket::SendFrom(CNetPacket* head) {
         return false;
     }
     head->m_done += static_cast<uint32_t>(sent);
+    m_lastSendProgress = m_pumpClock;
     head->OnBytesSent(head->m_done);
     return true;
 }
@@ -146,7 +186,7 @@ void CNetSocket::OnSend(int) {
             break;
         }
         if (head->m_done == head->m_size) {
-            Unlink(m_sendQueue);
+            UnlinkSend();
             head->OnSendComplete();
         }
     }
@@ -154,8 +194,51 @@ void CNetSocket::OnSend(int) {
 }
 
 void CNetSocket::OnAccept(int errorCode) {
+    if (m_peerAccepted) {
+        RefusePendingPeers();
+        return;
+    }
     if (m_listener && !IsDeleting()) {
         m_listener->OnAccept(this, errorCode);
+    }
+}
+
+bool CNetSocket::Accept(CAsyncSocket& connected) {
+    if (m_peerAccepted) {
+        WSASetLastError(WSAEISCONN);
+        return false;
+    }
+    m_peerAccepted = CAsyncSocket::Accept(connected);
+    return m_peerAccepted;
+}
+
+// A game has its one peer: anyone else is let in only to be closed, so the listener stays quiet.
+void CNetSocket::RefusePendingPeers() {
+    for (int i = 0; i < kMostRefusalsPerPass; ++i) {
+        CAsyncSocket refused;
+        if (!CAsyncSocket::Accept(refused)) {
+            return;
+        }
+    }
+}
+
+bool CNetSocket::HasTimedOut() const {
+    if (m_sendQueue.head && m_pumpClock - m_lastSendProgress >= kSendStallTimeoutMs) {
+        return true;
+    }
+    const uint32_t quiet = m_pumpClock - m_lastReceiveProgress;
+    if (m_messageStarted && m_receiveQueue.head && quiet >= kPartialMessageTimeoutMs) {
+        return true;
+    }
+    return m_idleTimeout != 0 && quiet >= m_idleTimeout;
+}
+
+void CNetSocket::OnPumpPass() {
+    const uint32_t now = timeGetTime();
+    m_pumpClock += std::min(now - m_lastPassTime, kLongestCountedPassMs);
+    m_lastPassTime = now;
+    if (!m_connectionLost && HasTimedOut()) {
+        OnError(WSAETIMEDOUT);
     }
 }
 
@@ -187,9 +270,10 @@ void CNetSocket::LoseConnection(int closeCode, int packetCode) {
 }
 
 void CNetSocket::FailQueues(int errorCode) {
-    for (Queue* queue : {&m_receiveQueue, &m_sendQueue}) {
-        while (CNetPacket* packet = Unlink(*queue)) {
-            packet->OnError(errorCode);
-        }
+    while (CNetPacket* packet = Unlink(m_receiveQueue)) {
+        packet->OnError(errorCode);
+    }
+    while (CNetPacket* packet = UnlinkSend()) {
+        packet->OnError(errorCode);
     }
 }

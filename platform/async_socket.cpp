@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace {
 
 thread_local int g_lastError = 0;
@@ -118,6 +120,18 @@ bool ResolveIpv4(const char* host, uint32_t port, sockaddr_in& address) {
     return true;
 }
 
+// A connection that has been quiet this long is probed; after this many unanswered probes, one a
+// second, or unacknowledged data for the user timeout, the peer counts as gone.
+constexpr int kKeepAliveIdleSeconds = 5;
+constexpr int kKeepAliveIntervalSeconds = 1;
+constexpr int kKeepAliveProbes = 3;
+constexpr unsigned kUserTimeoutMs = 10000;
+
+// Accept errors that leave the pending connection in place until resources return.
+bool IsResourceShortage(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
 constexpr int kPeekData = 1;
 constexpr int kPeekClosed = 0;
 constexpr int kPeekNothing = -1;
@@ -203,6 +217,11 @@ void CAsyncSocket::Attach(int fd, long events) {
     // body would wait for the acknowledgement of the length.
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepAliveIdleSeconds, sizeof(int));
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepAliveIntervalSeconds, sizeof(int));
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveProbes, sizeof(int));
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &kUserTimeoutMs, sizeof(unsigned));
 }
 
 bool CAsyncSocket::Accept(CAsyncSocket& connected) {
@@ -211,6 +230,10 @@ bool CAsyncSocket::Accept(CAsyncSocket& connected) {
     }
     const int fd = accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
+        if (IsResourceShortage(errno)) {
+            m_acceptResting = true;
+            m_acceptRestStart = timeGetTime();
+        }
         return FailWithErrno();
     }
     connected.Attach(fd, m_events);
@@ -281,6 +304,7 @@ void CAsyncSocket::Close() {
     m_state = State::closed;
     m_sendBlocked = false;
     m_writeAnnounced = false;
+    m_acceptResting = false;
 }
 
 bool CAsyncSocket::GetSockName(CString& address, uint32_t& port) const {
@@ -302,6 +326,7 @@ void CAsyncSocket::OnOutOfBandData(int) {}
 void CAsyncSocket::OnAccept(int) {}
 void CAsyncSocket::OnConnect(int) {}
 void CAsyncSocket::OnClose(int) {}
+void CAsyncSocket::OnPumpPass() {}
 
 void CAsyncSocket::DeleteLater() {
     if (m_deleting) {
@@ -322,7 +347,7 @@ short CAsyncSocket::PollInterest() const {
     }
     switch (m_state) {
         case State::listening:
-            return POLLIN;
+            return IsAcceptResting() ? 0 : POLLIN;
         case State::connecting:
             return POLLOUT;
         case State::connected: {
@@ -333,6 +358,10 @@ short CAsyncSocket::PollInterest() const {
         default:
             return 0;
     }
+}
+
+bool CAsyncSocket::IsAcceptResting() const {
+    return m_acceptResting && timeGetTime() - m_acceptRestStart < kAcceptRetryMs;
 }
 
 int CAsyncSocket::PendingError() const {
@@ -439,6 +468,24 @@ void CAsyncSocket::Dispatch(short ready) {
     }
 }
 
+void CAsyncSocket::RunPassHooks() {
+    SocketRegistry& registry = Registry();
+    std::vector<uint64_t> serials;
+    serials.reserve(registry.sockets.size());
+    for (const auto& [serial, socket] : registry.sockets) {
+        if (socket->m_fd >= 0 && !socket->m_deleting) {
+            serials.push_back(serial);
+        }
+    }
+    CallbackScope scope;
+    for (uint64_t serial : serials) {
+        const auto found = registry.sockets.find(serial);
+        if (found != registry.sockets.end() && !found->second->m_deleting) {
+            found->second->OnPumpPass();
+        }
+    }
+}
+
 void CAsyncSocket::PumpEvents(int waitMilliseconds) {
     SocketRegistry& registry = Registry();
     if (registry.callbackDepth > 0) {
@@ -447,20 +494,21 @@ void CAsyncSocket::PumpEvents(int waitMilliseconds) {
     FreeDeletedSockets();
     std::vector<pollfd> descriptors;
     std::vector<uint64_t> serials;
+    bool anyOpen = false;
     for (const auto& [serial, socket] : registry.sockets) {
+        anyOpen = anyOpen || socket->m_fd >= 0;
         const short interest = socket->PollInterest();
         if (interest != 0) {
             descriptors.push_back({socket->m_fd, interest, 0});
             serials.push_back(serial);
         }
     }
-    if (descriptors.empty()) {
+    if (!anyOpen) {
         return;
     }
-    if (poll(descriptors.data(), descriptors.size(), waitMilliseconds) <= 0) {
-        return;
-    }
-    {
+    // With nothing to watch (a resting listener) the pass still waits, so a caller's loop of
+    // passes does not spin.
+    if (poll(descriptors.data(), descriptors.size(), waitMilliseconds) > 0) {
         CallbackScope scope;
         for (size_t i = 0; i < descriptors.size(); ++i) {
             const auto found = registry.sockets.find(serials[i]);
@@ -473,5 +521,6 @@ void CAsyncSocket::PumpEvents(int waitMilliseconds) {
             }
         }
     }
+    RunPassHooks();
     FreeDeletedSockets();
 }

@@ -43,6 +43,12 @@ void WSASetLastError(int error);
 // once per pass: accept, connect (with its error), receive (again on every pass while data
 // remains), send (after a send would have blocked and room has returned, and once when a
 // connection is made) and close (with an error code, once, after the data before it was read).
+// After every pass each open socket gets OnPumpPass, so it can keep time without an event.
+//
+// A listening socket whose accept fails for want of resources (descriptors, memory) rests for
+// kAcceptRetryMs before it is watched again: the pending connection stays ready, and watching it
+// at once would report it on every pass without end. Connection sockets use TCP keep-alive and a
+// user timeout, so a peer whose machine or network has gone is reported closed within seconds.
 class CAsyncSocket {
 public:
     // Event mask bits of Create.
@@ -53,6 +59,7 @@ public:
     static constexpr long kFdConnect = 0x10;
     static constexpr long kFdClose = 0x20;
     static constexpr long kFdAllEvents = 0x3F;
+    static constexpr uint32_t kAcceptRetryMs = 1000;
 
     // Keeps the sockets alive while callbacks run: a socket released with DeleteLater inside one
     // is freed only once the outermost scope has ended and the next PumpEvents begins.
@@ -93,6 +100,8 @@ public:
     virtual void OnAccept(int errorCode);
     virtual void OnConnect(int errorCode);
     virtual void OnClose(int errorCode);
+    // Runs once per PumpEvents pass for every open socket, after the pass's events.
+    virtual void OnPumpPass();
 
     // Frees the socket at a safe point: at once outside every socket callback, otherwise at the
     // next PumpEvents. From now on it delivers no events.
@@ -100,7 +109,8 @@ public:
     bool IsDeleting() const { return m_deleting; }
 
     // One pass of event delivery over every open socket, waiting at most the given milliseconds
-    // for the first event. Does nothing when called from inside a socket callback.
+    // for the first event, then OnPumpPass for each. Does nothing when called from inside a socket
+    // callback.
     static void PumpEvents(int waitMilliseconds = 0);
 
 private:
@@ -114,6 +124,8 @@ private:
     int PeekState() const;
     int PendingError() const;
     void Attach(int fd, long events);
+    bool IsAcceptResting() const;
+    static void RunPassHooks();
 
     uint64_t m_serial;
     int m_fd = -1;
@@ -123,6 +135,8 @@ private:
     bool m_writeAnnounced = false;
     bool m_closeDelivered = false;
     bool m_deleting = false;
+    bool m_acceptResting = false;
+    uint32_t m_acceptRestStart = 0;
 };
 
 // Owns a socket and releases it with DeleteLater, so an owner may let go of it anywhere.

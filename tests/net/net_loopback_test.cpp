@@ -1,15 +1,9 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <functional>
+#include <fstream>
 
 #include "data/generators/net_stream.h"
-#include "tests/net/net_test_support.h"
+#include "tests/net/net_loopback_support.h"
 
 using namespace nettest;
 using datagen::NetBodyByIndex;
@@ -18,126 +12,6 @@ using datagen::NetBodyByName;
 namespace {
 
 using Strings = std::vector<std::string>;
-constexpr char kLoopback[] = "127.0.0.1";
-
-// Runs passes of the event pump until the condition holds; false after ten seconds.
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        CAsyncSocket::PumpEvents(5);
-    }
-    return true;
-}
-
-void PumpPasses(int passes) {
-    for (int i = 0; i < passes; ++i) {
-        CAsyncSocket::PumpEvents(2);
-    }
-}
-
-// The hosting side: listens on the loopback address and accepts one connection into an archive
-// socket, arming it with a first receiver unless told to wait.
-class Host : public CNetSocketListener {
-public:
-    explicit Host(uint32_t port = 0) : listening(new CNetSocket(this)) {
-        listening_ok =
-            listening->Create(port, SOCK_STREAM, CAsyncSocket::kFdAllEvents, kLoopback) &&
-            listening->Listen(5);
-        CString address;
-        listening->GetSockName(address, this->port);
-    }
-
-    void OnAccept(CNetSocket* socket, int errorCode) override {
-        accepts.push_back(errorCode);
-        connection.reset(new CNetArchiveSocket(&connectionListener, 4096, 256));
-        if (!socket->Accept(*connection)) {
-            connection.reset();
-            return;
-        }
-        if (armOnAccept) {
-            connection->QueueReceive(new CNetObject);
-        }
-    }
-    bool Connected() const { return connection != nullptr; }
-
-    SocketPtr<CNetSocket> listening;
-    SocketPtr<CNetArchiveSocket> connection;
-    RecordingListener connectionListener;
-    std::vector<int> accepts;
-    bool listening_ok = false;
-    bool armOnAccept = true;
-    uint32_t port = 0;
-};
-
-// The joining side made of the same layer.
-class Joiner : public RecordingListener {
-public:
-    explicit Joiner(uint32_t port) : socket(new CNetArchiveSocket(this, 4096, 256)) {
-        created = socket->Create(0, SOCK_STREAM, CAsyncSocket::kFdAllEvents, nullptr);
-        started = socket->Connect(kLoopback, port) || WSAGetLastError() == WSAEWOULDBLOCK;
-    }
-    void OnConnect(CNetSocket* connected, int errorCode) override {
-        RecordingListener::OnConnect(connected, errorCode);
-        if (errorCode == 0 && arm) {
-            connected->QueueReceive(new CNetObject);
-        }
-    }
-
-    SocketPtr<CNetArchiveSocket> socket;
-    bool created = false;
-    bool started = false;
-    bool arm = true;
-};
-
-// A peer that writes exactly the bytes it is given, in the writes it is given.
-class RawPeer {
-public:
-    explicit RawPeer(uint32_t port) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-        fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK);
-        const int on = 1;
-        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-    }
-    ~RawPeer() {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-
-    // Writes the bytes, letting the other side run whenever the socket is full.
-    void Write(const Bytes& bytes) {
-        size_t offset = 0;
-        while (offset < bytes.size()) {
-            const ssize_t sent =
-                ::send(m_fd, bytes.data() + offset, bytes.size() - offset, MSG_NOSIGNAL);
-            if (sent > 0) {
-                offset += static_cast<size_t>(sent);
-            } else {
-                CAsyncSocket::PumpEvents(2);
-            }
-        }
-    }
-    void FinishWriting() { ::shutdown(m_fd, SHUT_WR); }
-    void Reset() {
-        const linger abort{1, 0};
-        setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
-        ::close(m_fd);
-        m_fd = -1;
-    }
-
-    bool connected = false;
-
-private:
-    int m_fd = -1;
-};
 
 class LoopbackTest : public testing::Test {
 protected:
@@ -150,6 +24,22 @@ protected:
 
 Bytes Slice(const Bytes& bytes, size_t begin, size_t end) {
     return Bytes(bytes.begin() + begin, bytes.begin() + end);
+}
+
+// More than the operating system can hold for a connection nobody reads: the largest send buffer
+// plus the largest receive buffer the kernel may grow to, and a margin. A text of this length is
+// sure to wait in the send queue, however the kernel sizes its buffers under load.
+uint32_t BeyondTheSocketBuffers() {
+    const auto largest = [](const char* path) -> uint32_t {
+        std::ifstream file(path);
+        uint32_t least = 0;
+        uint32_t initial = 0;
+        uint32_t most = 0;
+        file >> least >> initial >> most;
+        return file ? most : 32u << 20;
+    };
+    return largest("/proc/sys/net/ipv4/tcp_wmem") + largest("/proc/sys/net/ipv4/tcp_rmem") +
+           (1u << 20);
 }
 
 }  // namespace
@@ -231,17 +121,20 @@ TEST_F(LoopbackTest, BackpressureKeepsTheOrder) {
     Joiner joiner(host.port);
     ASSERT_TRUE(PumpUntil([&] { return host.Connected() && !joiner.connects.empty(); }));
 
-    joiner.socket->QueueSend(new CTestText(CString(4 * 1024 * 1024, 'b')));
+    const uint32_t length = BeyondTheSocketBuffers();
+    joiner.socket->SetMaxSendQueueBytes(2 * uint64_t{length});
+    joiner.socket->QueueSend(new CTestText(CString(length, 'b')));
     joiner.socket->QueueSend(new CMPTestSpell(7));
     PumpPasses(5);
     // Nobody reads yet: the long body fills the connection and the small message waits its turn.
     EXPECT_EQ(MessageLog::Get().sent, 0);
 
     auto* receiver = new CNetObject;
-    receiver->SetMaxBodySize(8 * 1024 * 1024);
+    receiver->SetMaxBodySize(length + 64);
     host.connection->QueueReceive(receiver);
     ASSERT_TRUE(PumpUntil([] { return MessageLog::Get().count == 2; }));
-    EXPECT_EQ(MessageLog::Get().received, (Strings{"text of 4194304", "spell 7"}));
+    EXPECT_EQ(MessageLog::Get().received,
+              (Strings{"text of " + std::to_string(length), "spell 7"}));
     EXPECT_EQ(MessageLog::Get().sent, 2);
     EXPECT_TRUE(host.connectionListener.closes.empty());
 }
@@ -251,7 +144,9 @@ TEST_F(LoopbackTest, ACloseMidBodyIsOneCloseAndFailsTheQueuedSends) {
     RawPeer peer(host.port);
     ASSERT_TRUE(PumpUntil([&] { return host.Connected(); }));
     // The peer reads nothing, so these stay queued.
-    host.connection->QueueSend(new CTestText(CString(4 * 1024 * 1024, 'c')));
+    const uint32_t length = BeyondTheSocketBuffers();
+    host.connection->SetMaxSendQueueBytes(2 * uint64_t{length});
+    host.connection->QueueSend(new CTestText(CString(length, 'c')));
     host.connection->QueueSend(new CMPTestSpell(1));
     const Bytes message = Frame(NetBodyByName("CMPTestSpell", U32(3)));
     peer.Write(Slice(message, 0, 10));

@@ -202,10 +202,18 @@ public:
         readPosition += taken;
         return static_cast<int>(taken);
     }
-    // Hands the bytes to the receive queue as a read event would.
+    // Hands the bytes to the receive queue as read events would, one per pass while the bytes
+    // last: one event takes only a budget of messages.
     void Feed(const Bytes& bytes) {
         incoming.insert(incoming.end(), bytes.begin(), bytes.end());
-        OnReceive(0);
+        Drain();
+    }
+    void Drain() {
+        size_t before = 0;
+        do {
+            before = readPosition;
+            OnReceive(0);
+        } while (readPosition != before && !IsDeleting());
     }
     Bytes TakeSent() {
         Bytes taken;
