@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 
 #include "data/generators/net_stream.h"
@@ -27,18 +28,17 @@ Bytes Slice(const Bytes& bytes, size_t begin, size_t end) {
 }
 
 // More than the operating system can hold for a connection nobody reads: the largest send buffer
-// plus the largest receive buffer the kernel may grow to, and a margin. A text of this length is
-// sure to wait in the send queue, however the kernel sizes its buffers under load.
+// the kernel may grow to, plus a few times the starting receive buffer (which grows only as its
+// reader reads), and a margin. A text of this length is sure to wait in the send queue, however
+// the kernel sizes its buffers under load.
 uint32_t BeyondTheSocketBuffers() {
-    const auto largest = [](const char* path) -> uint32_t {
+    const auto limits = [](const char* path) {
         std::ifstream file(path);
-        uint32_t least = 0;
-        uint32_t initial = 0;
-        uint32_t most = 0;
-        file >> least >> initial >> most;
-        return file ? most : 32u << 20;
+        std::array<uint32_t, 3> values{4096, 128u << 10, 4u << 20};
+        file >> values[0] >> values[1] >> values[2];
+        return values;
     };
-    return largest("/proc/sys/net/ipv4/tcp_wmem") + largest("/proc/sys/net/ipv4/tcp_rmem") +
+    return limits("/proc/sys/net/ipv4/tcp_wmem")[2] + 4 * limits("/proc/sys/net/ipv4/tcp_rmem")[1] +
            (1u << 20);
 }
 
