@@ -49,8 +49,10 @@ CArchive::~CArchive() {
     if (!m_failed) {
         return;
     }
-    for (CObject* object : m_created) {
-        delete object;
+    for (const CreatedObject& created : m_created) {
+        if (!created.owned) {
+            delete created.object;
+        }
     }
 }
 
@@ -338,7 +340,7 @@ const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, uint32_t
     return runtimeClass;
 }
 
-CObject* CArchive::ReadObjectTag(const CRuntimeClass* expected, bool& isNew) {
+CObject* CArchive::ReadObjectTag(const CRuntimeClass* expected, Hold hold, bool& isNew) {
     isNew = false;
     uint32_t objectTag = 0;
     const CRuntimeClass* runtimeClass = ReadClass(expected, objectTag);
@@ -350,7 +352,7 @@ CObject* CArchive::ReadObjectTag(const CRuntimeClass* expected, bool& isNew) {
             return nullptr;
         }
         CObject* object = objectTag <= m_loaded.size() ? m_loaded[objectTag - 1].object : nullptr;
-        if (!object || (expected && !object->IsKindOf(expected))) {
+        if (!object || (expected && !object->IsKindOf(expected)) || hold != Hold::shared) {
             m_failed = true;
             return nullptr;
         }
@@ -361,7 +363,7 @@ CObject* CArchive::ReadObjectTag(const CRuntimeClass* expected, bool& isNew) {
         m_failed = true;
         return nullptr;
     }
-    m_created.push_back(object);
+    m_created.push_back({object, false});
     m_loaded.push_back({nullptr, object});
     isNew = true;
     return object;
@@ -382,23 +384,34 @@ void CArchive::SerializeChain(CObject* object) {
     --m_depth;
 }
 
-CObject* CArchive::ReadObject(const CRuntimeClass* expected) {
+CObject* CArchive::ReadObject(const CRuntimeClass* expected, Hold hold) {
     bool isNew = false;
-    CObject* object = ReadObjectTag(expected, isNew);
+    const size_t created = m_created.size();
+    CObject* object = ReadObjectTag(expected, hold, isNew);
     if (isNew) {
         SerializeChain(object);
     }
-    return m_failed ? nullptr : object;
+    if (m_failed) {
+        return nullptr;
+    }
+    if (isNew && hold == Hold::owned) {
+        m_created[created].owned = true;
+    }
+    return object;
 }
 
-CObject* CArchive::ReadLastObject(const CRuntimeClass* expected) {
+CObject* CArchive::ReadLastObject(const CRuntimeClass* expected, Hold hold) {
     if (m_depth == 0) {
-        return ReadObject(expected);
+        return ReadObject(expected, hold);
     }
     bool isNew = false;
-    CObject* object = ReadObjectTag(expected, isNew);
+    CObject* object = ReadObjectTag(expected, hold, isNew);
+    if (m_failed) {
+        return nullptr;
+    }
     if (isNew) {
         m_pendingLast = object;
+        m_created.back().owned = hold == Hold::owned;
     }
-    return m_failed ? nullptr : object;
+    return object;
 }

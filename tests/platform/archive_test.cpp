@@ -93,6 +93,53 @@ public:
 const CRuntimeClass CArchiveTestLeaf::classCArchiveTestLeaf{
     "CArchiveTestLeaf", 2, &CreateObjectOf<CArchiveTestLeaf>, &CObject::classCObject};
 
+// A node that owns its child and frees it with itself, as a tree of objects is held.
+class CArchiveTestOwner : public CObject {
+public:
+    static const CRuntimeClass classCArchiveTestOwner;
+    const CRuntimeClass* GetRuntimeClass() const override { return &classCArchiveTestOwner; }
+    void Serialize(CArchive& archive) override {
+        if (archive.IsStoring()) {
+            archive << name;
+            archive.WriteObject(child.get());
+            archive << value;
+        } else {
+            archive >> name;
+            child.reset(static_cast<CArchiveTestOwner*>(
+                archive.ReadObject(&classCArchiveTestOwner, CArchive::Hold::owned)));
+            archive >> value;
+        }
+    }
+
+    CString name;
+    std::unique_ptr<CArchiveTestOwner> child;
+    uint32_t value = 0;
+};
+const CRuntimeClass CArchiveTestOwner::classCArchiveTestOwner{
+    "CArchiveTestOwner", 0, &CreateObjectOf<CArchiveTestOwner>, &CObject::classCObject};
+
+// A list node whose reader walks on along next, as the profile list is read; nobody owns next.
+class CArchiveTestLink : public CObject {
+public:
+    static const CRuntimeClass classCArchiveTestLink;
+    const CRuntimeClass* GetRuntimeClass() const override { return &classCArchiveTestLink; }
+    void Serialize(CArchive& archive) override {
+        if (archive.IsStoring()) {
+            archive.WriteObject(previous);
+            archive.WriteObject(next);
+        } else {
+            previous = static_cast<CArchiveTestLink*>(archive.ReadObject(&classCArchiveTestLink));
+            next = static_cast<CArchiveTestLink*>(
+                archive.ReadObject(&classCArchiveTestLink, CArchive::Hold::walked));
+        }
+    }
+
+    CArchiveTestLink* previous = nullptr;
+    CArchiveTestLink* next = nullptr;
+};
+const CRuntimeClass CArchiveTestLink::classCArchiveTestLink{
+    "CArchiveTestLink", 0, &CreateObjectOf<CArchiveTestLink>, &CObject::classCObject};
+
 struct LoadResult {
     bool failed;
     CString text;
@@ -392,4 +439,80 @@ TEST(RuntimeClass, LooksUpExactNames) {
     EXPECT_TRUE(CArchiveTestLeaf::classCArchiveTestLeaf.IsDerivedFrom(&CObject::classCObject));
     EXPECT_FALSE(CObject::classCObject.IsDerivedFrom(&CArchiveTestLeaf::classCArchiveTestLeaf));
     EXPECT_EQ(CObject::classCObject.CreateObject(), nullptr);
+}
+
+TEST(Archive, AnOwnedTreeLoadsAndAFailedOneIsFreedOnce) {
+    const Bytes ownerClass =
+        Concat({{0xFF, 0xFF, 0x00, 0x00, 17, 0x00}, Text("CArchiveTestOwner")});
+    const Bytes ownerAgain = {0x01, 0x80};
+    const Bytes noChild = {0x00, 0x00};
+    const Bytes value = {7, 0, 0, 0};
+    // A owns B, which owns C; object numbers: class 1, A 2, B 3, C 4.
+    const Bytes grandchild = Concat({ownerAgain, {0x01, 'C'}, noChild, value});
+    const Bytes child = Concat({ownerAgain, {0x01, 'B'}, grandchild, value});
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"a whole tree", Concat({ownerClass, {0x01, 'A'}, child, value}), false},
+        {"the data ends after an owned child", Concat({ownerClass, {0x01, 'A'}, child}), true},
+        {"the data ends inside an owned child, after its own child",
+         Concat({ownerClass, {0x01, 'A'}, ownerAgain, {0x01, 'B'}, grandchild}), true},
+        {"an owner of itself", Concat({ownerClass, {0x01, 'A'}, {0x02, 0x00}, value}), true},
+        {"a child owning its parent",
+         Concat({ownerClass, {0x01, 'A'}, ownerAgain, {0x01, 'B'}, {0x02, 0x00}, value, value}),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMemFile file(c.bytes.data(), c.bytes.size());
+        CArchive archive(&file, CArchive::load);
+        std::unique_ptr<CObject> root(
+            archive.ReadObject(&CArchiveTestOwner::classCArchiveTestOwner, CArchive::Hold::owned));
+        EXPECT_EQ(archive.IsFailed(), c.failed);
+        EXPECT_EQ(root == nullptr, c.failed);
+        if (root) {
+            const auto* a = static_cast<CArchiveTestOwner*>(root.get());
+            ASSERT_NE(a->child, nullptr);
+            ASSERT_NE(a->child->child, nullptr);
+            EXPECT_EQ(a->child->child->name, "C");
+        }
+    }
+}
+
+TEST(Archive, AWalkedLinkTakesNoBackReference) {
+    const Bytes linkClass = Concat({{0xFF, 0xFF, 0x00, 0x00, 16, 0x00}, Text("CArchiveTestLink")});
+    const Bytes linkAgain = {0x01, 0x80};
+    const Bytes none = {0x00, 0x00};
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool failed;
+    };
+    const Case cases[] = {
+        // A (object 2) then B (object 3), whose previous link points back at A.
+        {"a list of two", Concat({linkClass, none, linkAgain, {0x02, 0x00}, none}), false},
+        {"a link to itself", Concat({linkClass, none, {0x02, 0x00}}), true},
+        {"a cycle of two", Concat({linkClass, none, linkAgain, {0x02, 0x00}, {0x02, 0x00}}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMemFile file(c.bytes.data(), c.bytes.size());
+        CArchive archive(&file, CArchive::load);
+        CObject* head = archive.ReadObject(&CArchiveTestLink::classCArchiveTestLink);
+        EXPECT_EQ(archive.IsFailed(), c.failed);
+        if (!head) {
+            continue;
+        }
+        // The reader walks the list to free it: it must end.
+        auto* link = static_cast<CArchiveTestLink*>(head);
+        EXPECT_EQ(link->next->previous, link);
+        while (link) {
+            CArchiveTestLink* next = link->next;
+            delete link;
+            link = next;
+        }
+    }
 }
