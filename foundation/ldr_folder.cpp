@@ -92,8 +92,9 @@ void CLdrFolder::FreeBlocks() {
     m_recordCount = 0;
 }
 
+// An empty loose file gets no buffer; an empty compressed or archived record gets an empty one.
 bool CLdrFolder::LoadData(CLdrRecord& record) {
-    if (record.size == 0) {
+    if (record.size == 0 && !(record.flags & (kLdrCompressed | kLdrInArchive))) {
         return true;
     }
     auto data = std::make_unique<uint8_t[]>(record.size);

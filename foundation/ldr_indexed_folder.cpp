@@ -1,8 +1,6 @@
 #include "foundation/ldr_indexed_folder.h"
 
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 CLdrIndexedFolder::CLdrIndexedFolder(const char* root) : CLdrDiskFolder(nullptr) {
     if (root) {
@@ -44,27 +42,43 @@ void CLdrIndexedFolder::Mount(const CString& root) {
     MarkShadowed();
 }
 
+// Which of two records with equal name and time ends up last, and so stays visible, depends on
+// this exact partition; a different sort, stable or not, would show another copy.
 void CLdrIndexedFolder::Sort(uint32_t first, uint32_t end) {
     end = std::min(end, m_recordCount);
-    if (first >= end || end - first < 2) {
-        return;
+    while (first < end && end - first >= 2) {
+        const uint32_t mid = Partition(first, end);
+        // The smaller side recurses and the larger one loops, so the depth stays logarithmic.
+        if (mid - first < end - mid) {
+            Sort(first, mid);
+            first = mid + 1;
+        } else {
+            Sort(mid + 1, end);
+            end = mid;
+        }
     }
-    // Sorting pointers and moving each record once keeps the blocks where they are; a stable
-    // sort leaves records of equal name and time in the order mounting met them.
-    std::vector<CLdrRecord*> order;
-    order.reserve(end - first);
-    for (uint32_t i = first; i < end; ++i) {
-        order.push_back(GetRecord(i));
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [](const CLdrRecord* a, const CLdrRecord* b) { return a->SortsBefore(*b); });
-    std::vector<CLdrRecord> sorted;
-    sorted.reserve(order.size());
-    for (CLdrRecord* record : order) {
-        sorted.push_back(std::move(*record));
-    }
-    for (uint32_t i = first; i < end; ++i) {
-        GetRecord(i)->Swap(sorted[i - first]);
+}
+
+uint32_t CLdrIndexedFolder::Partition(uint32_t first, uint32_t end) {
+    uint32_t last = end - 1;
+    uint32_t mid = first + (last - first) / 2;
+    uint32_t lo = first;
+    for (;;) {
+        while (lo < mid && GetRecord(lo)->SortsBefore(*GetRecord(mid))) {
+            ++lo;
+        }
+        while (mid < last && GetRecord(mid)->SortsBefore(*GetRecord(last))) {
+            --last;
+        }
+        if (lo == last) {
+            return mid;
+        }
+        GetRecord(lo)->Swap(*GetRecord(last));
+        if (lo == mid) {
+            mid = last;
+        } else if (last == mid) {
+            mid = lo;
+        }
     }
 }
 

@@ -17,5 +17,7 @@ public:
     virtual void Sort(uint32_t first, uint32_t end);
 
 private:
+    // Splits first to end around its middle record and returns where that record rests.
+    uint32_t Partition(uint32_t first, uint32_t end);
     void MarkShadowed();
 };

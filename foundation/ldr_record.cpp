@@ -8,7 +8,7 @@ bool CLdrRecord::SortsBefore(const CLdrRecord& other) const {
     if (order != 0) {
         return order < 0;
     }
-    return time < other.time;
+    return time <= other.time;
 }
 
 void CLdrRecord::Swap(CLdrRecord& other) {

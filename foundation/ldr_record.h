@@ -16,7 +16,8 @@ constexpr uint32_t kLdrInArchive = 4;   // an entry of a ".container" archive
 // One occurrence of a file name found while mounting.
 class CLdrRecord {
 public:
-    // Orders by name bytes, then by time, so the newest of a name comes last.
+    // Orders by name bytes, then by time, so the newest of a name comes last; a record sorts
+    // before an equal one.
     bool SortsBefore(const CLdrRecord& other) const;
     void Swap(CLdrRecord& other);
 

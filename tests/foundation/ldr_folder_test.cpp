@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -78,15 +79,28 @@ TEST(LdrFolder, MountTable) {
     EXPECT_TRUE(CapturedMessages::Texts().empty());
 }
 
-TEST(LdrFolder, EmptyFileIsFoundWithoutData) {
+TEST(LdrFolder, EmptyFilesLoadWithoutDataOnlyWhenLoose) {
     LdrTree tree;
     tree.Write("empty.txt", "");
+    tree.Write("empty-comp.txt.comp", MakeCompFile({}));
+    tree.Write("set.container",
+               MakeContainer({{"empty-entry.txt", {}, false}, {"empty-packed.txt", {}, true}}));
     tree.Mount();
-    CGfxLoadedFile file("EMPTY.TXT");
-    ASSERT_NE(file.GetRecord(), nullptr);
-    EXPECT_EQ(file.GetSize(), 0u);
-    EXPECT_EQ(file.GetData(), nullptr);
-    EXPECT_TRUE(file.IsLoaded());
+    // A loose file is read only when it has bytes; the other sources always get a buffer.
+    const std::map<std::string, bool> hasBuffer = {
+        {"EMPTY.TXT", false},
+        {"empty-comp.txt", true},
+        {"empty-entry.txt", true},
+        {"empty-packed.txt", true},
+    };
+    for (const auto& [name, expected] : hasBuffer) {
+        CGfxLoadedFile file(name.c_str());
+        ASSERT_NE(file.GetRecord(), nullptr) << name;
+        EXPECT_EQ(file.GetSize(), 0u) << name;
+        EXPECT_TRUE(file.IsLoaded()) << name;
+        EXPECT_EQ(file.GetData() != nullptr, expected) << name;
+    }
+    EXPECT_TRUE(CapturedMessages::Texts().empty());
 }
 
 TEST(LdrFolder, LinksAndSpecialFilesAreNotMounted) {
@@ -182,13 +196,53 @@ TEST(LdrFolder, MissingAndVanishedFiles) {
                                         "Cannot read file: gone-comp.txt.comp"}));
 }
 
-TEST(LdrFolder, EqualNamesAndTimesKeepTheLastMet) {
+TEST(LdrFolder, EqualNamesAndTimesFollowTheMountSortPartition) {
     LdrTree tree;
     // Archives are met in name order; both entries carry the archive date.
     tree.Write("1.container", MakeContainer({{"same.txt", BytesOf("first"), false}}));
     tree.Write("2.container", MakeContainer({{"same.txt", BytesOf("second"), false}}));
     tree.Mount();
     EXPECT_EQ(Contents("same.txt"), "second");
+
+    // Met as a.txt, s.txt of d1, s.txt of d2, e.txt: the partition around the middle record
+    // leaves d2's copy in front of d1's, so d1's is the one shown.
+    LdrTree mixed;
+    mixed.Write("a.txt", "a");
+    mixed.Write("d1.container", MakeContainer({{"s.txt", BytesOf("d1"), false}}));
+    mixed.Write("d2.container", MakeContainer({{"s.txt", BytesOf("d2"), false}}));
+    mixed.Write("e.txt", "e");
+    mixed.Mount();
+    EXPECT_EQ(Contents("s.txt"), "d1");
+    EXPECT_EQ(Contents("a.txt"), "a");
+    EXPECT_EQ(Contents("e.txt"), "e");
+}
+
+TEST(LdrFolder, MountSortsManyRecordsAcrossBlocks) {
+    LdrTree tree;
+    // Three archives of 70 entries, each name in all three, plus loose copies of every fifth name.
+    std::vector<PackedEntry> entries;
+    for (int i = 69; i >= 0; --i) {
+        entries.push_back({"n" + std::to_string(i * 37 % 70) + ".txt", BytesOf("archived"), false});
+    }
+    for (const char* archive : {"x.container", "y.container", "z.container"}) {
+        tree.Write(archive, MakeContainer(entries));
+    }
+    for (int i = 0; i < 70; i += 5) {
+        tree.Write("n" + std::to_string(i) + ".txt", "loose");
+    }
+    tree.Mount();
+    ASSERT_EQ(GetGlobalFolder().GetRecordCount(), 3u * 70 + 14);
+    std::vector<std::string> names;
+    CGfxFileIterator it;
+    while (it.Next()) {
+        names.push_back(it.GetRecord()->name);
+    }
+    ASSERT_EQ(names.size(), 70u);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    for (int i = 0; i < 70; ++i) {
+        const std::string name = "n" + std::to_string(i) + ".txt";
+        EXPECT_EQ(Contents(name), i % 5 == 0 ? "loose" : "archived") << name;
+    }
 }
 
 namespace {
