@@ -83,7 +83,7 @@ int64_t CLdrObjectFile::Seek(int64_t offset, int origin) {
     } else if (origin == CFile::end) {
         base = size;
     } else if (origin != CFile::begin) {
-        return -1;
+        return m_position;
     }
     // base is at most 2^32, so only an offset near the limits can overflow the sum.
     if (offset < -size - 1 || offset > size + 1) {

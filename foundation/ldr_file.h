@@ -40,8 +40,8 @@ public:
     explicit CLdrObjectFile(const char* name);
     explicit CLdrObjectFile(const CGfxString& name);
 
-    // Origin 0 from the start, 1 from the position, 2 from the end. Returns the new position, or
-    // -1 (nothing moved) for a target outside 0..size or an unknown origin. A compressed source
-    // decodes to the target, from its start when the target lies behind.
+    // Origin 0 from the start, 1 from the position, 2 from the end; any other origin leaves the
+    // position. Returns the new position, or -1 (nothing moved) for a target outside 0..size. A
+    // compressed source decodes to the target, from its start when the target lies behind.
     virtual int64_t Seek(int64_t offset, int origin);
 };

@@ -78,7 +78,8 @@ TEST_P(LdrFileSources, SeekAndReadTable) {
         {"past the end", 1, 2, -1, 5, 1010, 5},
         {"far past the end", int64_t{1} << 40, 0, -1, 1, 1015, 1},
         {"far before the start", INT64_MIN, 1, -1, 1, 1016, 1},
-        {"unknown origin", 0, 3, -1, 1, 1017, 1},
+        {"unknown origin leaves the position", 500, 3, 1017, 1, 1017, 1},
+        {"negative origin leaves the position", 500, -1, 1018, 1, 1018, 1},
         {"exactly at the end", 0, 2, size, 100, 0, 0},
         {"read past the end", -10, 2, size - 10, 100, m_bytes.size() - 10, 10},
     };
