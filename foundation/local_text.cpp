@@ -1,5 +1,7 @@
 #include "foundation/local_text.h"
 
+#include <utility>
+
 #include "foundation/token_stream.h"
 
 CGfxLocalText* CGfxLocalText::s_global = nullptr;
@@ -21,13 +23,18 @@ bool CGfxLocalText::OnKeyword(const CGfxString& word) {
     if (!(word == "localtext")) {
         return false;
     }
-    // One token for both arguments: a number in the text's place repeats the key.
+    CGfxString key = ReadArgument();
+    CGfxString text = ReadArgument();
+    m_entries.push_front(Entry{std::move(key), std::move(text)});
+    return true;
+}
+
+// A fresh token per argument: a number (or any token without text) gives the empty text rather
+// than whatever an earlier read left in a shared token.
+CGfxString CGfxLocalText::ReadArgument() {
     CGfxToken token;
     GetStream()->Next(token);
-    CGfxString key(token.GetText());
-    GetStream()->Next(token);
-    m_entries.push_front(Entry{key, CGfxString(token.GetText())});
-    return true;
+    return CGfxString(token.GetType() == CGfxToken::kText ? token.GetText() : "");
 }
 
 CGfxString CGfxLocalText::Lookup(const CGfxString& key) {

@@ -24,6 +24,8 @@ public:
     static CGfxLocalText* GetGlobal() { return s_global; }
 
 private:
+    CGfxString ReadArgument();
+
     struct Entry {
         CGfxString key;
         CGfxString text;

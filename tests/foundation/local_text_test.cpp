@@ -32,10 +32,13 @@ TEST_F(LocalTextTest, LooksKeysUpExactlyWithTheLastDefinitionWinning) {
         const char* text;
     };
     const Case cases[] = {
-        {"quit", "Leave the game"}, {"Quit", "QUIT"},
-        {"QUIT", "QUIT"},           {"missing", "missing"},
-        {"empty", "empty"},  // a number in the text's place repeats the key
-        {"", "numbered"},           {"greeting", "Gr\xfc\xdf Gott"},
+        {"quit", "Leave the game"},
+        {"Quit", "QUIT"},
+        {"QUIT", "QUIT"},
+        {"missing", "missing"},
+        {"empty", ""},  // a number in the text's place gives the empty text
+        {"", "numbered"},
+        {"greeting", "Gr\xfc\xdf Gott"},
     };
     for (const auto& c : cases) {
         EXPECT_STREQ(CGfxLocalText::Lookup(c.key).GetText(), c.text) << c.key;
