@@ -112,9 +112,10 @@ size_t CScriptText::MatchNumber(size_t from) const {
     const size_t whole = CountDigits(end);
     end += whole;
     size_t fraction = 0;
+    // As for "%f", a point belongs to the number when digits stand on either side of it.
     if (end < length && m_text[end] == '.') {
         fraction = CountDigits(end + 1);
-        if (fraction > 0) {
+        if (whole > 0 || fraction > 0) {
             end += 1 + fraction;
         }
     }
