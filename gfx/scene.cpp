@@ -205,17 +205,20 @@ void CGfxScene::Cull(CGfxCamera* camera) {
 }
 
 void CGfxScene::CollectVisible(CGfxNode* node) {
-    // Siblings one after the other, children one level deeper each.
+    // Siblings one after the other, children one level deeper each. A node follows its children
+    // in the list, so it is drawn after them within its pass.
     for (CGfxNode* current = node; current; current = current->GetNext()) {
-        m_visible.Append(current);
         CGfxTransformOnly* placement = Placement(current);
         if (placement) {
             m_matrixStack->PushTransform(*placement->GetTransform());
-            m_matrixStack->StoreTop(*placement->GetTransform());
         }
         if (CGfxNode* child = current->GetFirstChild()) {
             CollectVisible(child);
         }
+        if (placement) {
+            m_matrixStack->StoreTop(*placement->GetTransform());
+        }
+        m_visible.Append(current);
         if (placement) {
             m_matrixStack->Pop();
         }

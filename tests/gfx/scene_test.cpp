@@ -264,27 +264,34 @@ TEST_F(SceneTest, ANodeThatDeletesOthersWhileItDrawsNeverReachesThemAfterwards) 
     EXPECT_EQ(Scene().GetObjects().At(0), first);
 }
 
-TEST_F(SceneTest, WithAnOctreeTheVisibleListIsDrawnWithChildrenAndKeptWhileCullingIsOff) {
+TEST_F(SceneTest, WithAnOctreeTheVisibleListIsDrawnChildrenFirstAndKeptWhileCullingIsOff) {
     auto octree = std::make_unique<ListOctree>();
     ListOctree* index = octree.get();
     Scene().SetOctree(std::move(octree));
     auto [top, hook] = AddNode("top");
-    auto* child = new CGfxNode;
-    child->SetName("child");
-    auto* childHook = new HookComponent;
-    childHook->log = &m_log;
-    child->AddComponent(childHook);
-    top->AddChild(child);
+    auto addChild = [this](CGfxNode* parent, const char* name) {
+        auto* child = new CGfxNode;
+        child->SetName(name);
+        auto* childHook = new HookComponent;
+        childHook->log = &m_log;
+        child->AddComponent(childHook);
+        parent->AddChild(child);
+        return child;
+    };
+    CGfxNode* first = addChild(top, "first");
+    addChild(first, "grandchild");
+    addChild(top, "second");
     index->nodes.push_back(top);
     RenderActiveCamera();
-    EXPECT_EQ(m_log, (std::vector<std::string>{"top", "child"}));
-    EXPECT_EQ(Scene().GetNodesConsidered(), 2u);
+    const std::vector<std::string> childrenFirst = {"grandchild", "first", "second", "top"};
+    EXPECT_EQ(m_log, childrenFirst);
+    EXPECT_EQ(Scene().GetNodesConsidered(), 4u);
 
     m_engine.switchNodemapcheck = false;
     index->nodes.clear();
     m_log.clear();
     RenderActiveCamera();
-    EXPECT_EQ(m_log, (std::vector<std::string>{"top", "child"}));
+    EXPECT_EQ(m_log, childrenFirst);
 }
 
 TEST_F(SceneTest, RemoveGameObjectsDeletesOnlyGameObjects) {
