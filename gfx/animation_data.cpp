@@ -64,17 +64,26 @@ bool CGfxAnimationData::AddFrame(const char* name) {
         LogPrint("Keyframe \"%s\" is beyond the %u keyframes of a set.\n", name, kMaxFrames);
         return false;
     }
+    // A refused pose still takes its id, so the keys keep naming the "frame" lines they meant.
     std::unique_ptr<CGfxMesh, MeshDeleter> mesh(CGfxMesh::LoadObjectFile(name));
-    if (!mesh) {
-        return false;
-    }
-    if (!m_keyframes.empty() && mesh->GetVertexCount() != m_keyframes.front()->GetVertexCount()) {
+    const CGfxMesh* first = FirstPose();
+    if (mesh && first && mesh->GetVertexCount() != first->GetVertexCount()) {
         LogPrint("Keyframe \"%s\" has %u vertices where the set's poses have %u.\n", name,
-                 mesh->GetVertexCount(), m_keyframes.front()->GetVertexCount());
-        return false;
+                 mesh->GetVertexCount(), first->GetVertexCount());
+        mesh.reset();
     }
+    const bool kept = mesh != nullptr;
     m_keyframes.push_back(std::move(mesh));
-    return true;
+    return kept;
+}
+
+const CGfxMesh* CGfxAnimationData::FirstPose() const {
+    for (const auto& keyframe : m_keyframes) {
+        if (keyframe) {
+            return keyframe.get();
+        }
+    }
+    return nullptr;
 }
 
 void CGfxAnimationData::Morph(CGfxMesh* target, uint32_t frameA, uint32_t frameB, float t) const {
@@ -82,7 +91,8 @@ void CGfxAnimationData::Morph(CGfxMesh* target, uint32_t frameA, uint32_t frameB
     if (!target || (engine && !engine->switchAnimation)) {
         return;
     }
-    if (frameA >= m_keyframes.size() || frameB >= m_keyframes.size()) {
+    if (frameA >= m_keyframes.size() || frameB >= m_keyframes.size() || !m_keyframes[frameA] ||
+        !m_keyframes[frameB]) {
         return;
     }
     const CGfxMesh& a = *m_keyframes[frameA];

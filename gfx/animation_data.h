@@ -42,21 +42,25 @@ public:
     // An empty action for an index beyond the table.
     const CGfxAnimationAction& GetAction(int32_t index) const;
 
-    // Loads name + ".object" as the next keyframe. False, and nothing kept, when the file cannot
-    // be loaded, the set is full, or the pose's vertex count differs from the first keyframe's.
+    // Loads name + ".object" as the next keyframe. False when the file cannot be loaded or the
+    // pose's vertex count differs from the first pose's: the id is then taken by an empty slot.
+    // False, and no id taken, when the set is full.
     bool AddFrame(const char* name);
     uint32_t GetFrameCount() const { return static_cast<uint32_t>(m_keyframes.size()); }
+    // Null for a refused keyframe.
     const CGfxMesh* GetFrame(uint32_t index) const { return m_keyframes[index].get(); }
 
     // Sets the target's positions to frameB x (1 - t) + frameA x t, while the engine's Animation
-    // switch is on. Frame ids at or beyond the keyframe count morph nothing; only the vertices
-    // that the target and the keyframes all have are written.
+    // switch is on. Frame ids at or beyond the keyframe count, or of a refused keyframe, morph
+    // nothing; only the vertices that the target and the keyframes all have are written.
     void Morph(CGfxMesh* target, uint32_t frameA, uint32_t frameB, float t) const;
 
     CNameHolder& GetName() { return m_name; }
     const CNameHolder& GetName() const { return m_name; }
 
 private:
+    const CGfxMesh* FirstPose() const;
+
     struct MeshDeleter {
         // The set owns its poses whatever their reference counts.
         void operator()(CGfxMesh* mesh) const;

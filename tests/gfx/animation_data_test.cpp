@@ -153,20 +153,35 @@ TEST_F(MorphTest, IdsBeyondTheKeyframesMorphNothing) {
     }
 }
 
-TEST_F(MorphTest, MissingOrMismatchedKeyframesAreNotAppended) {
+TEST_F(MorphTest, RefusedKeyframesKeepTheirIdsAndMorphNothing) {
     EXPECT_FALSE(data.AddFrame("missing"));
     EXPECT_EQ(CapturedMessages::Texts().size(), 1u);
     EXPECT_FALSE(data.AddFrame("quad")) << "four vertices where the poses have three";
-    EXPECT_EQ(data.GetFrameCount(), 2u);
+    ASSERT_TRUE(data.AddFrame("k2"));
+    ASSERT_EQ(data.GetFrameCount(), 5u);
+    EXPECT_EQ(data.GetFrame(2), nullptr);
+    EXPECT_EQ(data.GetFrame(3), nullptr);
+    for (const auto& [a, b] : {std::pair{2u, 0u}, {0u, 3u}}) {
+        data.Morph(target.get(), a, b, 0.5f);
+        EXPECT_FLOAT_EQ(KeyframeFiles::CornerY(*target), 12.0f) << a << " " << b;
+    }
+    // k0 (y 4) blended half with k2 (y 12), which stayed id 4 after the two refusals.
+    data.Morph(target.get(), 0, 4, 0.5f);
+    EXPECT_FLOAT_EQ(KeyframeFiles::CornerY(*target), 8.0f);
 }
 
-TEST_F(MorphTest, FrameStatementsOfABlockLoadKeyframes) {
-    CacheScript("walk", "animationdata { frame \"k0\" frame \"k1\" frame missing frame 7 }");
+TEST_F(MorphTest, FrameStatementsOfABlockLoadKeyframesInTheirOrder) {
+    CacheScript("walk", "animationdata { frame \"k0\" frame missing frame 7 frame \"k1\" }");
     CGfxScript script;
     script.ProcessScript("walk");
     const DataPtr built(script.GetAnimationData());
     ASSERT_TRUE(built);
-    EXPECT_EQ(built->GetFrameCount(), 2u);
+    ASSERT_EQ(built->GetFrameCount(), 4u);
+    EXPECT_NE(built->GetFrame(0), nullptr);
+    EXPECT_EQ(built->GetFrame(1), nullptr);
+    EXPECT_EQ(built->GetFrame(2), nullptr);
+    ASSERT_NE(built->GetFrame(3), nullptr);
+    EXPECT_FLOAT_EQ(KeyframeFiles::CornerY(*built->GetFrame(3)), 8.0f);
 }
 
 }  // namespace
