@@ -55,8 +55,12 @@ void CGfxParticleEmitter::Age(uint32_t elapsed) {
 }
 
 void CGfxParticleEmitter::Draw() {
+    const CGfxEngine* engine = CGfxEngine::Get();
+    if (!engine) {
+        return;
+    }
     uint32_t width = 0, height = 0;
-    CGfxEngine::Get()->GetDisplay()->GetSize(width, height);
+    engine->GetDisplay()->GetSize(width, height);
     WriteQuads(m_activeTransform, static_cast<float>(width));
     m_material.Apply();
     GetRenderBuffer().Draw();

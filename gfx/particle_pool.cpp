@@ -98,7 +98,11 @@ CGfxParticle* CGfxParticlePool::ReviveNext() {
 }
 
 void CGfxParticlePool::WriteQuads(CGfxTransform* transform, float sizeScale) {
-    CGfxScreenAnchor* anchor = CGfxEngine::Get()->GetScreenAnchor();
+    const CGfxEngine* engine = CGfxEngine::Get();
+    if (!engine) {
+        return;
+    }
+    CGfxScreenAnchor* anchor = engine->GetScreenAnchor();
     anchor->SetOwner(transform);
     uint32_t quad = 0;
     if (CGfxParticleRendererAPI::Lock()) {

@@ -37,7 +37,8 @@ void CGfxParticleSystem::OnAttach() {
 }
 
 void CGfxParticleSystem::Render() {
-    if (!m_emitter || !CGfxEngine::Get()->switchParticles) {
+    const CGfxEngine* engine = CGfxEngine::Get();
+    if (!m_emitter || !engine || !engine->switchParticles) {
         return;
     }
     // The placement may have been given a new transform since the last run.

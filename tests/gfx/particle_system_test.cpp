@@ -6,6 +6,7 @@
 
 #include "foundation/gfx_script.h"
 #include "foundation/script_cache.h"
+#include "gfx/engine.h"
 #include "gfx/node.h"
 #include "gfx/particle_emitter.h"
 #include "gfx/scene.h"
@@ -62,14 +63,30 @@ TEST_F(ParticleSystemTest, RunsItsEmitterOnlyWhileParticlesAreSwitchedOn) {
     EXPECT_EQ(system->GetEmitter()->GetParticle(0).GetAge(), 30u);
 }
 
-TEST_F(ParticleSystemTest, WithoutAnEmitterRenderDoesNothing) {
+TEST_F(ParticleSystemTest, WithoutAnEmitterRenderDrawsNothingAndALaterEmitterFollows) {
     CGfxNode node;
     auto* system = new CGfxParticleSystem;
     node.AddComponent(system);
+    CGfxTransformation* placement = AddPlacement(node, 5);
+    system->Follow(placement);
+    TakeCalls();
     system->Render();
-    AddPlacement(node, 5);
-    system->Follow(nullptr);
+    EXPECT_EQ(CountParticleDraws(), 0u);
+    system->SetEmitter(std::make_unique<CGfxParticleEmitter>());
+    EXPECT_EQ(system->GetEmitter()->GetTransform(), placement->GetTransform());
+}
+
+TEST(ParticleSystemWithoutEngine, RenderAndDrawDoNothing) {
+    ASSERT_EQ(CGfxEngine::Get(), nullptr);
+    CGfxNode node;
+    auto* system = new CGfxParticleSystem;
+    node.AddComponent(system);
+    system->SetEmitter(std::make_unique<CGfxParticleEmitter>());
+    system->GetEmitter()->SetEmissionRate(0);
+    system->GetEmitter()->Emit(1);
     system->Render();
+    EXPECT_EQ(system->GetEmitter()->GetParticle(0).GetAge(), 0u);
+    system->GetEmitter()->Run();  // ages the particle, then finds no engine to draw with
 }
 
 TEST_F(ParticleSystemTest, FollowedPlacementOutlivesItsReplacementInTheNode) {
