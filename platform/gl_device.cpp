@@ -946,8 +946,10 @@ bool GlDevice::GetFrontBuffer(std::vector<uint8_t>& bgra) {
     return true;
 }
 
+// Only operations the stage combiner builds may be claimed: a Dot3 or bump claim would make the
+// engine pick effects that this device draws as something else.
 DeviceCaps GlDevice::GetDeviceCaps() {
-    return DeviceCaps{kDevCapsHwTransformAndLight, kTexOpCapsDotProduct3};
+    return DeviceCaps{kDevCapsHwTransformAndLight, 0};
 }
 
 std::unique_ptr<GlRenderSystem> GlRenderSystem::Create() {

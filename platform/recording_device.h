@@ -20,7 +20,7 @@ struct RecordingConfig {
     DisplayMode desktop{1024, 768, ColorFormat::X8R8G8B8};
     std::vector<DepthFormat> depthFormats = {DepthFormat::D16, DepthFormat::D24X8,
                                              DepthFormat::D24S8};
-    DeviceCaps caps{kDevCapsHwTransformAndLight, kTexOpCapsDotProduct3};
+    DeviceCaps caps{kDevCapsHwTransformAndLight, 0};
     bool failSystem = false;
     bool failMixedDevice = false;
     bool failSoftwareDevice = false;

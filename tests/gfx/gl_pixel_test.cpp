@@ -233,6 +233,14 @@ TEST_F(GlPixelTest, ScreenQuadMeetsA3DPlaneAtTheSameDepth) {
     }
 }
 
+TEST_F(GlPixelTest, ClaimsNoTextureOperationBeyondTheStageCombinerOnes) {
+    EXPECT_EQ(Device().GetDeviceCaps().textureOpCaps, 0u);
+    const uint8_t* caps = m_engine.GetCaps();
+    EXPECT_EQ(caps[0], 0) << "EMBM";
+    EXPECT_EQ(caps[1], 0) << "Dot3";
+    EXPECT_EQ(caps[3], 1) << "HWTnL";
+}
+
 TEST_F(GlPixelTest, TwoStagesModulate) {
     const uint8_t first[4] = {255, 128, 0, 255};
     const uint8_t second[4] = {128, 255, 255, 255};
