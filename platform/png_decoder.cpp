@@ -23,6 +23,9 @@ std::optional<Image> DecodePng(const uint8_t* data, size_t size) {
         png_image_free(&png);
         return std::nullopt;
     }
+    // A 16-bit file without a gamma chunk holds sRGB samples, as every other decoder reads it; the
+    // simplified reader would take it as linear and brighten it on the way to eight bits.
+    png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     png.format = PNG_FORMAT_RGBA;
     Image image(png.width, png.height);
     // The simplified reader frees its own state whether it succeeds or not.

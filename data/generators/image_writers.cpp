@@ -67,6 +67,66 @@ void OnJpegError(j_common_ptr info) {
     std::abort();
 }
 
+void PutU32BigEndian(std::vector<uint8_t>& out, uint32_t value) {
+    out.insert(out.end(),
+               {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)});
+}
+
+uint32_t Crc32(const uint8_t* data, size_t size) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+void PutPngChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
+    PutU32BigEndian(out, uint32_t(body.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    PutU32BigEndian(out, Crc32(out.data() + start, out.size() - start));
+}
+
+// A zlib stream of stored blocks: no compressor needed, and every reader must take it.
+std::vector<uint8_t> ZlibStored(const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> out{0x78, 0x01};
+    constexpr size_t kBlock = 65535;
+    size_t at = 0;
+    do {
+        const size_t length = std::min(kBlock, data.size() - at);
+        const bool last = at + length == data.size();
+        out.push_back(last ? 1 : 0);
+        PutU16(out, uint32_t(length));
+        PutU16(out, uint32_t(~length & 0xFFFFu));
+        out.insert(out.end(), data.begin() + long(at), data.begin() + long(at + length));
+        at += length;
+    } while (at < data.size());
+    uint32_t a = 1, b = 0;
+    for (uint8_t byte : data) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutU32BigEndian(out, b << 16 | a);
+    return out;
+}
+
+// The 8-bit value scaled to the mask's bits, in the mask's place.
+uint32_t MaskedChannel(uint8_t value, uint32_t mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    uint32_t shift = 0;
+    while (!(mask >> shift & 1u)) {
+        ++shift;
+    }
+    const uint64_t max = mask >> shift;
+    return uint32_t((value * max + 127) / 255) << shift;
+}
+
 }  // namespace
 
 std::vector<uint8_t> WriteTga(const platform::Image& image, TgaType type, bool topDown,
@@ -178,6 +238,72 @@ std::vector<uint8_t> WritePng(const platform::Image& image) {
         return {};
     }
     out.resize(size);
+    return out;
+}
+
+std::vector<uint8_t> WritePng16WithoutGamma(const platform::Image& image) {
+    std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    PutU32BigEndian(header, image.width);
+    PutU32BigEndian(header, image.height);
+    header.insert(header.end(),
+                  {16, 2, 0, 0, 0});  // 16 bits, RGB, deflate, no filter, no interlace
+    PutPngChunk(out, "IHDR", header);
+    std::vector<uint8_t> rows;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        rows.push_back(0);  // filter type none
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const uint8_t* p = image.At(x, y);
+            for (int c = 0; c < 3; ++c) {
+                rows.insert(rows.end(), {p[c], p[c]});  // x 257, big-endian
+            }
+        }
+    }
+    PutPngChunk(out, "IDAT", ZlibStored(rows));
+    PutPngChunk(out, "IEND", {});
+    return out;
+}
+
+std::vector<uint8_t> WriteBmpWithMasks(const platform::Image& image, uint32_t infoSize,
+                                       const BmpMasks& masks) {
+    constexpr uint32_t kBaseInfoSize = 40;
+    const uint32_t trailingMasks = infoSize == kBaseInfoSize ? 12 : 0;
+    const uint32_t dataOffset = 14 + infoSize + trailingMasks;
+    const uint32_t imageBytes = image.width * 4 * image.height;
+    std::vector<uint8_t> out{'B', 'M'};
+    PutU32(out, dataOffset + imageBytes);
+    PutU32(out, 0);
+    PutU32(out, dataOffset);
+    PutU32(out, infoSize);
+    PutU32(out, image.width);
+    PutU32(out, image.height);
+    PutU16(out, 1);
+    PutU16(out, 32);
+    PutU32(out, 3);
+    PutU32(out, imageBytes);
+    PutU32(out, 2835);  // 72 dots per inch
+    PutU32(out, 2835);
+    PutU32(out, 0);
+    PutU32(out, 0);
+    PutU32(out, masks.red);
+    PutU32(out, masks.green);
+    PutU32(out, masks.blue);
+    if (infoSize > kBaseInfoSize) {
+        PutU32(out, masks.alpha);
+    }
+    constexpr uint32_t kColorSpaceInfoSize = 108;
+    if (infoSize >= kColorSpaceInfoSize) {
+        PutU32(out, 0x73524742);  // colour space "sRGB"
+    }
+    // The rest of a longer header (end points, gamma, intent, profile) stays zero.
+    out.resize(14 + infoSize + trailingMasks, 0);
+    for (uint32_t row = 0; row < image.height; ++row) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const uint8_t* p = image.At(x, image.height - 1 - row);
+            PutU32(out, MaskedChannel(p[0], masks.red) | MaskedChannel(p[1], masks.green) |
+                            MaskedChannel(p[2], masks.blue) | MaskedChannel(p[3], masks.alpha));
+        }
+    }
     return out;
 }
 

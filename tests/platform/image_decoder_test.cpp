@@ -267,6 +267,58 @@ TEST(OtherDecoders, RoundTripThroughEachWriter) {
     }
 }
 
+TEST(OtherDecoders, BitMaskBmpReadsEachChannelThroughItsMask) {
+    Image source = datagen::MakeGradientImage(13, 7);
+    for (uint32_t i = 0; i < source.width * source.height; ++i) {
+        source.pixels[size_t{i} * 4 + 3] = static_cast<uint8_t>(i * 5);
+    }
+    struct Case {
+        const char* name;
+        uint32_t infoSize;
+        datagen::BmpMasks masks;
+        bool alpha;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"fifth-version header",
+         124,
+         {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u},
+         true,
+         0},
+        {"alpha mask zero", 124, {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0}, false, 0},
+        {"masks after the basic header", 40, {0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0}, false, 0},
+        {"ten bits a channel", 56, {0x3FF00000u, 0x000FFC00u, 0x000003FFu, 0xC0000000u}, true, 43},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto image = Decode(datagen::WriteBmpWithMasks(source, c.infoSize, c.masks));
+        ASSERT_TRUE(image);
+        ASSERT_EQ(image->width, source.width);
+        ASSERT_EQ(image->height, source.height);
+        for (size_t i = 0; i < source.pixels.size(); ++i) {
+            const bool alphaByte = i % 4 == 3;
+            const int expected = alphaByte && !c.alpha ? 255 : source.pixels[i];
+            // Two alpha bits hold only four levels; colours keep their eight bits and more.
+            EXPECT_NEAR(image->pixels[i], expected, alphaByte ? c.tolerance : 0) << "byte " << i;
+        }
+    }
+}
+
+TEST(OtherDecoders, SixteenBitPngWithoutGammaIsSrgb) {
+    Image source(3, 1);
+    const uint8_t greys[3] = {0, 128, 255};
+    for (uint32_t x = 0; x < 3; ++x) {
+        uint8_t* p = source.At(x, 0);
+        p[0] = p[1] = p[2] = greys[x];
+        p[3] = 255;
+    }
+    const auto image = Decode(datagen::WritePng16WithoutGamma(source));
+    ASSERT_TRUE(image);
+    for (uint32_t x = 0; x < 3; ++x) {
+        EXPECT_EQ(PixelAt(*image, x, 0), (Rgba{greys[x], greys[x], greys[x], 255})) << x;
+    }
+}
+
 TEST(OtherDecoders, TextPixmapWithComment) {
     const std::string text = "P3\n# two pixels\n2 1\n15\n15 0 0  0 15 0\n";
     const auto image = Decode(std::vector<uint8_t>(text.begin(), text.end()));
@@ -292,6 +344,8 @@ TEST(ImageDecoder, RefusesMalformedFiles) {
     const auto tga = datagen::WriteTga(small, datagen::TgaType::TrueColor, false);
     const auto rle = datagen::WriteTga(small, datagen::TgaType::RleTrueColor, false);
     const auto bmp = datagen::WriteBmp(small, 24);
+    const auto masked = datagen::WriteBmpWithMasks(
+        small, 124, {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u});
     const auto png = datagen::WritePng(small);
     const auto jpeg = datagen::WriteJpeg(small, 90);
     const std::string ppmText = "P6\n8 8\n255\n";
@@ -322,6 +376,9 @@ TEST(ImageDecoder, RefusesMalformedFiles) {
         {"bmp compressed", Patched(bmp, 30, 1)},
         {"bmp 16 bits", Patched(bmp, 28, 16)},
         {"bmp small info header", Patched(bmp, 14, 12)},
+        {"bmp masks on 24 bits", Patched(bmp, 30, 3)},
+        {"bmp mask with a gap", Patched(masked, 56, 0xF3)},
+        {"bmp masked pixels cut", Truncated(masked, 1)},
         {"ppm no pixels", ppm},
         {"ppm zero max", {'P', '6', ' ', '1', ' ', '1', ' ', '0', ' ', 1, 2, 3}},
         {"png cut", Truncated(png, png.size() / 2)},
