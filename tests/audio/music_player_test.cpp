@@ -31,6 +31,9 @@ protected:
         tree.Write("music00.mp3", track);
         tree.Write("music01.mp3", EncodeMp3(SynthesizeMusic(0.2f, kRate), kRate));
         tree.Mount();
+        ASSERT_NO_FATAL_FAILURE(MakeManager());
+    }
+    void MakeManager() {
         manager = std::make_unique<CSoundManager>();
         auto loopback = platform::OpenAlOutput::OpenLoopback(kRate);
         ASSERT_NE(loopback, nullptr);
@@ -122,10 +125,18 @@ TEST_F(MusicPlayerTest, AStuckFadeTimesOut) {
     EXPECT_EQ(manager->GetLibrary().GetSoundCount(), 0u);
 }
 
-TEST_F(MusicPlayerTest, WithoutAManagerNothingHappens) {
+TEST_F(MusicPlayerTest, WithoutAManagerTheTrackIsCopiedAndPlaysOnceAManagerIsThere) {
     manager.reset();
+    std::filesystem::remove(CopyPath());
     CMusicPlayer player;
+    player.SetVolume(4);  // a short fade
     player.Play("music00");
-    player.SetVolume(20);
+    EXPECT_EQ(ReadAll(CopyPath()), track);
+    player.Stop();  // no stream to fade
+
+    ASSERT_NO_FATAL_FAILURE(MakeManager());
+    player.Play("music00");
+    EXPECT_EQ(manager->GetLibrary().GetSoundCount(), 1u);
     player.Stop();
+    EXPECT_EQ(manager->GetLibrary().GetSoundCount(), 0u);
 }

@@ -301,11 +301,16 @@ TEST_F(GameAppTest, LosingTheKeyboardClosesOnlyAFullScreenDisplay) {
 
 TEST_F(GameAppTest, KeysDuringStartUpGoNowhere) {
     CGameDlg window;
+    ASSERT_EQ(CGfxEngine::Get(), nullptr);
     window.OnKeyDown({'A', 'a'});
     window.OnKeyDown({platform::kVkF8, 0});
+    window.OnKeyDown({platform::kVkF7, 0});
     window.OnCancel();
     window.OnKeyUp({'A', 'a'});
-    SUCCEED();
+    // The mode switch and the screenshot keys find no display to act on.
+    EXPECT_TRUE(m_backEnd.Calls().empty());
+    EXPECT_TRUE(CapturedMessages::Texts().empty());
+    EXPECT_TRUE(m_calls.empty());
 }
 
 TEST_F(GameAppTest, StartUpFailuresReleaseWhatWasMade) {
