@@ -31,8 +31,14 @@ std::vector<ImageSample> MakeImageSamples() {
     samples.push_back({"bmp_8", WriteBmp(MakeGradientImage(4, 4), 8)});
     samples.push_back({"bmp_24", WriteBmp(image, 24)});
     samples.push_back({"bmp_32", WriteBmp(image, 32)});
+    samples.push_back(
+        {"bmp_32_masks_v5",
+         WriteBmpWithMasks(image, 124, {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})});
+    samples.push_back({"bmp_32_masks_after_header",
+                       WriteBmpWithMasks(image, 40, {0x000000FFu, 0x0000FF00u, 0x00FF0000u, 0})});
     samples.push_back({"ppm", WritePpm(image)});
     samples.push_back({"png", WritePng(image)});
+    samples.push_back({"png_16_without_gamma", WritePng16WithoutGamma(image)});
     samples.push_back({"jpeg", WriteJpeg(image, 80)});
     return samples;
 }
