@@ -15,11 +15,13 @@ MessageReporter& Reporter() {
     return reporter;
 }
 
+// The text goes to standard error as well: a player without a window system, or whose
+// message box cannot be shown, still reads it.
 void ShowSystemBox(const std::string& text) {
     const std::string utf8 = Cp1252ToUtf8(text);
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Farrowdale", utf8.c_str(), nullptr) != 0) {
-        std::fprintf(stderr, "%s\n", utf8.c_str());
-    }
+    std::fprintf(stderr, "%s\n", utf8.c_str());
+    std::fflush(stderr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Farrowdale", utf8.c_str(), nullptr);
 }
 
 }  // namespace
@@ -33,7 +35,9 @@ void ShowMessage(const std::string& text) {
     ShowSystemBox(text);
 }
 
-void SetMessageReporter(MessageReporter reporter) { Reporter() = std::move(reporter); }
+void SetMessageReporter(MessageReporter reporter) {
+    Reporter() = std::move(reporter);
+}
 
 }  // namespace platform
 

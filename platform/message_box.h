@@ -6,7 +6,8 @@
 namespace platform {
 
 // Shows a message with an OK button; the text is in the game's 8-bit code page.
-// The game shows a window-system box; tests install a reporter that captures the text.
+// The game shows a window-system box and writes the text to standard error; tests install a
+// reporter that captures the text.
 using MessageReporter = std::function<void(const std::string& text)>;
 
 void ShowMessage(const std::string& text);

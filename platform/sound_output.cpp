@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/music_stream.h"
 
@@ -15,6 +16,16 @@ namespace platform {
 namespace {
 
 constexpr int32_t kPanRange = 10000;
+
+// The sound library's own complaints name its back ends; the player gets one plain line, once.
+void ReportSilence() {
+    static bool reported = false;
+    if (reported) {
+        return;
+    }
+    reported = true;
+    std::fputs("no sound device: running silent\n", stderr);
+}
 constexpr float kQuarterTurn = 1.5707963f;
 
 // One AL buffer shared by an effect and its duplicates.
@@ -162,11 +173,13 @@ std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenDefault(uint32_t samplesPerSecon
     auto handles = std::make_unique<Handles>();
     handles->device = alcOpenDevice(nullptr);
     if (!handles->device) {
+        ReportSilence();
         return nullptr;
     }
     const ALCint attributes[] = {ALC_FREQUENCY, static_cast<ALCint>(samplesPerSecond), 0};
     handles->context = alcCreateContext(handles->device, attributes);
     if (!handles->context || alcMakeContextCurrent(handles->context) != ALC_TRUE) {
+        ReportSilence();
         return nullptr;
     }
     return std::unique_ptr<OpenAlOutput>(new OpenAlOutput(std::move(handles)));

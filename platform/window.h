@@ -10,14 +10,18 @@ namespace platform {
 // places and shows it when it opens a device.
 class Window {
 public:
-    // Null when the window system cannot make a window.
+    // Null when the window system cannot make a window. Off-screen drawing is used only when
+    // SDL_VIDEODRIVER names it; without a visible window system there is no window.
     static std::unique_ptr<Window> Create(const std::string& title, uint32_t width,
                                           uint32_t height);
+    // Why the last Create gave no window, for the player.
+    static const std::string& GetCreateError();
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Gives the window this client size (kept for when it leaves full screen) and shows it.
+    // Gives the window this client size (kept for when it leaves full screen), centres it on its
+    // screen and shows it.
     void Place(uint32_t width, uint32_t height);
     // Full screen covers the whole desktop at its own resolution.
     void SetFullscreen(bool fullscreen);
@@ -32,6 +36,8 @@ public:
 
 private:
     explicit Window(void* window) : m_window(window) {}
+    void SizeAndCentre();
+    void CoverScreen();
 
     void* m_window;
     uint32_t m_width = 0;

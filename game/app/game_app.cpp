@@ -1,6 +1,7 @@
 #include "game/app/game_app.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "audio/sound_manager.h"
@@ -20,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
 #include "platform/system_memory.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -92,6 +94,12 @@ void CGameApp::SetTopObject(std::unique_ptr<CScreen> top) {
 bool CGameApp::InitInstance() {
     g_developerFlag = false;
     m_mainWindow = std::make_unique<CGameDlg>();
+    if (!m_mainWindow->GetWindow()) {
+        const std::string text =
+            "Cannot open the game's window: " + platform::Window::GetCreateError();
+        AfxMessageBox(text.c_str());
+        return false;
+    }
     const CSetupDlg setup;
     if (!StartInput()) {
         AfxMessageBox("Mouse?");
@@ -255,7 +263,9 @@ int CGameApp::ExitInstance() {
 
 int CGameApp::Run() {
     if (!InitInstance()) {
-        return ExitInstance();
+        // The message has been shown; the status tells a script or launcher that nothing ran.
+        ExitInstance();
+        return kStartUpFailed;
     }
     const int code = platform::RunMessageLoop(*m_mainWindow->GetWindow(), *m_mainWindow,
                                               [this] { return OnIdle(0); });

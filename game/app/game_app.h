@@ -38,6 +38,8 @@ public:
     };
 
     static constexpr uint64_t kMinimumMemory = 0x4000000;
+    // The exit status of a start-up that ended with a message.
+    static constexpr int kStartUpFailed = 1;
     static constexpr uint8_t kInputMouse = 0;
     static constexpr uint8_t kInputJoystick = 1;
 
@@ -56,7 +58,8 @@ public:
     bool OnIdle(long count);
     // Shutdown of whatever start-up created.
     int ExitInstance();
-    // Start-up, the message loop while it runs, shutdown; the program's exit code.
+    // Start-up, the message loop while it runs, shutdown; the program's exit status, non-zero
+    // when start-up failed.
     int Run();
 
     CScreen* GetTopObject() const { return m_topObject.get(); }

@@ -348,6 +348,13 @@ TEST_F(GameAppTest, StartUpFailuresReleaseWhatWasMade) {
         EXPECT_EQ(m_app.GetInput(), nullptr) << c.name;
         EXPECT_EQ(m_backEnd.Log().systemsAlive, 0) << c.name;
         EXPECT_EQ(m_backEnd.Log().devicesAlive, 0) << c.name;
+
+        // The whole run ends there too, and says so in its exit status.
+        CapturedMessages::Clear();
+        EXPECT_EQ(m_app.Run(), CGameApp::kStartUpFailed) << c.name;
+        EXPECT_EQ(CapturedMessages::Texts(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(CGfxEngine::Get(), nullptr) << c.name;
+        EXPECT_EQ(m_backEnd.Log().devicesAlive, 0) << c.name;
     }
 }
 
