@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -266,4 +267,13 @@ BENCHMARK(BM_OctLoadCompressed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamBytesBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OctReadPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OctReadCompressed)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    // Headless by default: the offscreen video driver on llvmpipe, as the tests run.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
