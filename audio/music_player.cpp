@@ -3,8 +3,8 @@
 #include "audio/sound_manager.h"
 #include "foundation/gfx_file.h"
 #include "foundation/log.h"
-#include "platform/clock.h"
-#include "platform/private_temp_dir.h"
+#include "platform/posix/clock.h"
+#include "platform/posix/private_temp_dir.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/sound_object.h"
-#include "platform/cstring.h"
+#include "platform/classlib/cstring.h"
 
 // Plays one named MP3 track of the file system, looped, and fades it out when it stops. The
 // output reads real files only, so the track is first copied to a temporary file.

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "audio/sound_object.h"
-#include "platform/sound_output.h"
+#include "platform/openal/sound_output.h"
 
 class CSoundDevice;
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/sound_output.h"
+#include "platform/openal/sound_output.h"
 
 class CSoundListener;
 

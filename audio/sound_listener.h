@@ -2,7 +2,7 @@
 
 #include "foundation/name_holder.h"
 #include "foundation/ref_object.h"
-#include "platform/sound_output.h"
+#include "platform/openal/sound_output.h"
 
 // Holds the output whose listener the 3D effects are heard by; its name stays empty.
 class CSoundListener : public CRefObject {

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "audio/sound_object.h"
-#include "platform/music_stream.h"
+#include "platform/openal/music_stream.h"
 
 class CSoundDevice;
 

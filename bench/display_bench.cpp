@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/dynamic_vertex_buffer.h"
-#include "gfx/engine.h"
-#include "gfx/matrix_math.h"
-#include "platform/gl_reference_loop.h"
-#include "platform/window.h"
+#include "gfx/device/display.h"
+#include "gfx/device/dynamic_vertex_buffer.h"
+#include "gfx/engine/engine.h"
+#include "gfx/math/matrix_math.h"
+#include "platform/gl/gl_reference_loop.h"
+#include "platform/sdl/window.h"
 
 namespace {
 

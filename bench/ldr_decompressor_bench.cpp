@@ -12,7 +12,7 @@
 #include "data/generators/ldr_packer.h"
 #include "foundation/ldr_container_folder.h"
 #include "foundation/ldr_decompressor.h"
-#include "platform/file.h"
+#include "platform/posix/file.h"
 
 namespace {
 

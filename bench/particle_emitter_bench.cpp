@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/engine.h"
-#include "gfx/particle_emitter.h"
-#include "platform/clock.h"
+#include "gfx/effects/particle_emitter.h"
+#include "gfx/engine/engine.h"
+#include "platform/posix/clock.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/class_desc.h"
-#include "gfx/component.h"
-#include "gfx/node.h"
-#include "gfx/node_handle.h"
-#include "gfx/transformation.h"
+#include "gfx/scene/class_desc.h"
+#include "gfx/scene/component.h"
+#include "gfx/scene/node.h"
+#include "gfx/scene/node_handle.h"
+#include "gfx/scene/transformation.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "data/generators/dds_writer.h"
 #include "data/generators/image_writers.h"
-#include "platform/image_decoder.h"
+#include "gfx/image/image_decoder.h"
 
 namespace {
 

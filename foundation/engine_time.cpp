@@ -1,6 +1,6 @@
 #include "foundation/engine_time.h"
 
-#include "platform/clock.h"
+#include "platform/posix/clock.h"
 
 namespace {
 

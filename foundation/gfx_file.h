@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "foundation/ldr_record.h"
-#include "platform/cstring.h"
+#include "platform/classlib/cstring.h"
 
 // A handle on a file of the global file system, with its size; it does not load the contents.
 class CGfxFile {

@@ -33,15 +33,6 @@ public:
     // The default hands the name to the engine's octree attacher.
     virtual void AttachOctree(const CGfxString& name);
 
-    // Reads a "node" block from the current stream: a new node with its name, components (made by
-    // their registered names, each reading its own block) and child nodes; null when no block
-    // follows. The caller owns the node. Blocks nested deeper than kMostNodeDepth are skipped.
-    CGfxNode* ReadNode();
-    // Reads an "object" block: runs the named script, places the node it built and adds further
-    // components to it.
-    void ReadObject();
-    static constexpr int kMostNodeDepth = 64;
-
     // The last node, font and animation data the keywords of this object's scripts built (null
     // when none); the objects belong to whoever the engine hands them to, not to the script.
     CGfxNode* GetNode() const { return m_node; }
@@ -63,8 +54,6 @@ public:
 
 private:
     void RunBuiltIn(const std::string& word);
-    CGfxNode* ReadNode(int depth);
-    void ReadObjectEntry(const std::string& word, CGfxNode*& node);
 
     CGfxTokenStream* m_stream = nullptr;
     CGfxNode* m_node = nullptr;

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/cstring.h"
+#include "platform/classlib/cstring.h"
 
 // The engine's own heap string: every copy owns a buffer of exactly length + 1 bytes.
 class CGfxString {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/ldr_container_folder.h"
-#include "platform/cstring.h"
+#include "platform/classlib/cstring.h"
 
 // The one file system every file handle reads through. The first use mounts it on the working
 // directory unless MountGlobalFolder came first.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/file.h"
+#include "platform/posix/file.h"
 
 CLdrBitReader::CLdrBitReader(CFile* file)
     : m_file(file),

@@ -5,7 +5,7 @@
 #include "foundation/byte_reader.h"
 #include "foundation/ldr_decompressor.h"
 #include "foundation/ldr_report.h"
-#include "platform/file.h"
+#include "platform/posix/file.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/file.h"
+#include "platform/posix/file.h"
 
 // An open ".container" archive, linked into the folder's chain of archives. Deleting the head of
 // the chain closes every archive behind it.

@@ -5,7 +5,7 @@
 
 #include "foundation/global_folder.h"
 #include "foundation/ldr_report.h"
-#include "platform/file.h"
+#include "platform/posix/file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "foundation/ldr_record_source.h"
 #include "foundation/ldr_report.h"
-#include "platform/file_find.h"
+#include "platform/posix/file_find.h"
 
 CString LdrNormalizeName(const CString& name) {
     CString lower = name;

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "foundation/ldr_record.h"
-#include "platform/cstring.h"
-#include "platform/file_time.h"
+#include "platform/classlib/cstring.h"
+#include "platform/posix/file_time.h"
 
 // Records are allocated 64 at a time and never move, so handles may keep record pointers.
 struct CLdrRecordBlock {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/cstring.h"
-#include "platform/file_time.h"
+#include "platform/classlib/cstring.h"
+#include "platform/posix/file_time.h"
 
 class CLdrContainer;
 

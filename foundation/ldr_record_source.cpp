@@ -4,7 +4,7 @@
 #include "foundation/ldr_decompressor.h"
 #include "foundation/ldr_folder.h"
 #include "foundation/ldr_record.h"
-#include "platform/file.h"
+#include "platform/posix/file.h"
 
 namespace {
 
@@ -27,8 +27,7 @@ CLdrRecordSource::CLdrRecordSource() = default;
 CLdrRecordSource::~CLdrRecordSource() = default;
 
 CString CLdrRecordSource::ReportName(const CLdrRecord& record) {
-    return HoldsStream(record) && !InArchive(record) ? record.path + kCompSuffix
-                                                           : record.path;
+    return HoldsStream(record) && !InArchive(record) ? record.path + kCompSuffix : record.path;
 }
 
 bool CLdrRecordSource::Open(const CLdrFolder& folder, const CLdrRecord& record) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/cstring.h"
+#include "platform/classlib/cstring.h"
 
 class CFile;
 class CLdrDecompressor;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/message_box.h"
+#include "platform/classlib/message_box.h"
 
 void LdrReport(const char* format, const CString& name) {
     const int length = std::snprintf(nullptr, 0, format, name.c_str());

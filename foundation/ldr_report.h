@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/cstring.h"
+#include "platform/classlib/cstring.h"
 
 // Shows a file system problem in a message box; format holds one %s for the name.
 void LdrReport(const char* format, const CString& name);

@@ -10,13 +10,13 @@
 #include "foundation/script_cache.h"
 #include "foundation/script_keywords.h"
 #include "foundation/script_text.h"
-#include "gfx/animation.h"
-#include "gfx/animation_data.h"
-#include "gfx/engine.h"
-#include "gfx/resource_manager.h"
-#include "gfx/scene.h"
-#include "gfx/texture.h"
-#include "platform/message_box.h"
+#include "gfx/engine/engine.h"
+#include "gfx/resources/animation_data.h"
+#include "gfx/resources/resource_manager.h"
+#include "gfx/resources/texture.h"
+#include "gfx/scene/animation.h"
+#include "gfx/scene/scene.h"
+#include "platform/classlib/message_box.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "fuzz/ldr_fuzz_tree.h"
-#include "gfx/camera_path.h"
+#include "gfx/level/camera_path.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static LdrFuzzTree tree;

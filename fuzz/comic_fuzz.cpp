@@ -7,8 +7,8 @@
 #include "foundation/script_text.h"
 #include "foundation/token_stream.h"
 #include "gfx/gui/comic_process.h"
-#include "platform/clock.h"
-#include "platform/message_box.h"
+#include "platform/classlib/message_box.h"
+#include "platform/posix/clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static uint32_t now = 0;

@@ -10,7 +10,7 @@
 
 #include "data/generators/ldr_packer.h"
 #include "foundation/global_folder.h"
-#include "platform/message_box.h"
+#include "platform/classlib/message_box.h"
 
 // A data tree of one input file, mounted as the global file system; removed at exit.
 class LdrFuzzTree {

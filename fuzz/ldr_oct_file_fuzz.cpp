@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "fuzz/ldr_fuzz_tree.h"
-#include "gfx/engine.h"
-#include "gfx/ldr_oct_file.h"
-#include "gfx/octree.h"
-#include "gfx/scene.h"
+#include "gfx/engine/engine.h"
+#include "gfx/level/ldr_oct_file.h"
+#include "gfx/level/octree.h"
+#include "gfx/scene/scene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static LdrFuzzTree tree;

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "foundation/box.h"
-#include "gfx/material.h"
-#include "gfx/mesh.h"
-#include "gfx/surface.h"
+#include "gfx/resources/material.h"
+#include "gfx/resources/mesh.h"
+#include "gfx/scene/surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<CGfxMesh> mesh(CGfxMesh::FromObjectBytes("fuzz", data, size));

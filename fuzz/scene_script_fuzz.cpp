@@ -8,9 +8,9 @@
 #include "foundation/script_cache.h"
 #include "foundation/script_keywords.h"
 #include "foundation/script_text.h"
-#include "gfx/engine.h"
-#include "gfx/scene.h"
-#include "platform/message_box.h"
+#include "gfx/engine/engine.h"
+#include "gfx/scene/scene.h"
+#include "platform/classlib/message_box.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = [] {

@@ -10,7 +10,7 @@
 #include "foundation/script_cache.h"
 #include "foundation/script_text.h"
 #include "foundation/token_stream.h"
-#include "platform/message_box.h"
+#include "platform/classlib/message_box.h"
 
 namespace {
 

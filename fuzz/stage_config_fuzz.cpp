@@ -7,7 +7,7 @@
 #include "foundation/script_cache.h"
 #include "foundation/script_text.h"
 #include "game/stage/stage.h"
-#include "platform/message_box.h"
+#include "platform/classlib/message_box.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "foundation/script_text.h"
 #include "foundation/token_stream.h"
-#include "gfx/bitmap_info.h"
-#include "gfx/font.h"
-#include "gfx/surface.h"
+#include "gfx/2d/font.h"
+#include "gfx/resources/bitmap_info.h"
+#include "gfx/scene/surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CScriptText text;

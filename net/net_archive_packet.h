@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "net/net_dyn_packet.h"
-#include "platform/archive.h"
-#include "platform/mem_file.h"
+#include "platform/classlib/archive.h"
+#include "platform/classlib/mem_file.h"
 
 class CNetSharedBase;
 

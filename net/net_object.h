@@ -1,7 +1,7 @@
 #pragma once
 
 #include "net/net_archive_packet.h"
-#include "platform/cstring.h"
+#include "platform/classlib/cstring.h"
 
 class CNetSharedBase;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/runtime_class.h"
+#include "platform/classlib/runtime_class.h"
 
 class CNetSocket;
 

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "net/net_packet.h"
-#include "platform/clock.h"
+#include "platform/posix/clock.h"
 
 void CNetSocketListener::OnConnect(CNetSocket*, int) {}
 void CNetSocketListener::OnAccept(CNetSocket*, int) {}

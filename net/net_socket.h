@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/async_socket.h"
+#include "platform/posix/async_socket.h"
 
 class CNetPacket;
 class CNetSocket;

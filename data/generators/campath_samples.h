@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/camera_path.h"
+#include "gfx/level/camera_path.h"
 
 // A ".campath" file as the path writes it.
 struct CampathContents {

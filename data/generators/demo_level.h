@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/generators/campath_samples.h"
-#include "gfx/ldr_oct_level.h"
+#include "gfx/level/ldr_oct_level.h"
 
 // The demo level: a rolling terrain of 48 x 48 cells (4608 triangles) over 2048 x 2048 units,
 // textured by height and slope with four surfaces, cut along the octree's leaf boxes; and a

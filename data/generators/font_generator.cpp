@@ -7,7 +7,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/text_encoding.h"
+#include "platform/classlib/text_encoding.h"
 
 namespace datagen {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image.h"
+#include "gfx/image/image.h"
 
 namespace datagen {
 

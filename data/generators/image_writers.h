@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/image.h"
+#include "gfx/image/image.h"
 
 namespace datagen {
 

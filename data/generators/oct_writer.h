@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/ldr_oct_level.h"
+#include "gfx/level/ldr_oct_level.h"
 
 // The ".oct" form of a level description, as the loader reads it.
 std::vector<uint8_t> WriteOctLevel(const CLdrOctLevel& level);

@@ -1,6 +1,6 @@
 #include "game/app/about_dlg.h"
 
-#include "platform/message_box.h"
+#include "platform/classlib/message_box.h"
 
 int CAboutDlg::DoModal() {
     AfxMessageBox("FarrowDale\nKestrel game engine");

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/input_source.h"
+#include "platform/sdl/input_source.h"
 
 class CGameDlg;
 class CGfxEngine;

@@ -1,10 +1,10 @@
 #include "game/app/game_dlg.h"
 
 #include "game/app/game_app.h"
-#include "gfx/display.h"
-#include "gfx/engine.h"
+#include "gfx/device/display.h"
+#include "gfx/engine/engine.h"
 #include "gfx/gui/screen.h"
-#include "platform/window.h"
+#include "platform/sdl/window.h"
 
 namespace {
 

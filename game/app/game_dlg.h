@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/message_loop.h"
+#include "platform/sdl/message_loop.h"
 
 namespace platform {
 class Window;

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "foundation/log.h"
-#include "platform/archive.h"
-#include "platform/file.h"
-#include "platform/mem_file.h"
-#include "platform/private_temp_dir.h"
+#include "platform/classlib/archive.h"
+#include "platform/classlib/mem_file.h"
+#include "platform/posix/file.h"
+#include "platform/posix/private_temp_dir.h"
 
 bool ReadDataFile(const CString& name, std::vector<uint8_t>& bytes, size_t maxBytes) {
     bytes.clear();

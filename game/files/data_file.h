@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/cstring.h"
+#include "platform/classlib/cstring.h"
 
 class CArchive;
 

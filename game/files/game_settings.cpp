@@ -7,11 +7,11 @@
 #include "foundation/log.h"
 #include "game/files/data_file.h"
 #include "game/files/player.h"
-#include "gfx/display.h"
-#include "gfx/engine.h"
-#include "gfx/gamma_ramp.h"
-#include "platform/archive.h"
-#include "platform/mem_file.h"
+#include "gfx/device/display.h"
+#include "gfx/device/gamma_ramp.h"
+#include "gfx/engine/engine.h"
+#include "platform/classlib/archive.h"
+#include "platform/classlib/mem_file.h"
 
 namespace {
 

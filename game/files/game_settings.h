@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/cstring.h"
+#include "platform/classlib/cstring.h"
 
 class CPlayer;
 

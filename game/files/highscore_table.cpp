@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "game/files/data_file.h"
-#include "platform/archive.h"
-#include "platform/mem_file.h"
+#include "platform/classlib/archive.h"
+#include "platform/classlib/mem_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/cstring.h"
+#include "platform/classlib/cstring.h"
 
 class CArchive;
 

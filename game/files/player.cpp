@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/stage/difficulty.h"
-#include "platform/archive.h"
+#include "platform/classlib/archive.h"
 
 namespace {
 

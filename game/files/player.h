@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/cstring.h"
-#include "platform/runtime_class.h"
+#include "platform/classlib/cstring.h"
+#include "platform/classlib/runtime_class.h"
 
 class CArchive;
 

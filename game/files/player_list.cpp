@@ -5,8 +5,8 @@
 #include "foundation/log.h"
 #include "game/files/data_file.h"
 #include "game/files/player.h"
-#include "platform/archive.h"
-#include "platform/mem_file.h"
+#include "platform/classlib/archive.h"
+#include "platform/classlib/mem_file.h"
 
 namespace {
 

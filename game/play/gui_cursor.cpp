@@ -1,7 +1,7 @@
 #include "game/play/gui_cursor.h"
 
 #include "gfx/gui/gui_2d_list.h"
-#include "gfx/material.h"
+#include "gfx/resources/material.h"
 
 CGuiCursor::CGuiCursor() {
     GetMaterial()->GetTextureStages().AddTexture("cursor");

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "foundation/gfx_string.h"
-#include "gfx/2d_sprite.h"
+#include "gfx/2d/2d_sprite.h"
 
 // The mouse cursor of the game and the editor: a sprite centred on the last position given, with
 // a two-part bar under it that shows the health of the enemy under the cursor. Positions are

@@ -7,10 +7,10 @@
 #include "foundation/local_text.h"
 #include "game/files/player.h"
 #include "game/play/player_state.h"
-#include "gfx/2d_text.h"
-#include "gfx/engine.h"
+#include "gfx/2d/2d_text.h"
+#include "gfx/engine/engine.h"
 #include "gfx/gui/gui_widget.h"
-#include "gfx/scene.h"
+#include "gfx/scene/scene.h"
 
 namespace {
 

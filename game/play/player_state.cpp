@@ -5,8 +5,8 @@
 
 #include "game/stage/difficulty.h"
 #include "game/stage/game_clock.h"
-#include "gfx/engine.h"
-#include "gfx/scene.h"
+#include "gfx/engine/engine.h"
+#include "gfx/scene/scene.h"
 #include "net/net_archive_socket.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "foundation/engine_time.h"
 #include "foundation/gfx_script.h"
-#include "gfx/camera.h"
-#include "gfx/engine.h"
-#include "platform/message_loop.h"
+#include "gfx/engine/engine.h"
+#include "gfx/scene/camera.h"
+#include "platform/sdl/message_loop.h"
 
 namespace {
 

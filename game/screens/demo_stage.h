@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "audio/music_player.h"
-#include "gfx/camera_path.h"
 #include "gfx/gui/screen.h"
+#include "gfx/level/camera_path.h"
 
 // Stands in for the game object until the menus and the play class exist: it shows the demo
 // level from its camera path with the menu music, and Escape ends the program.

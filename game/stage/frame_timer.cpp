@@ -1,6 +1,6 @@
 #include "game/stage/frame_timer.h"
 
-#include "platform/clock.h"
+#include "platform/posix/clock.h"
 
 CFrameTimer::CFrameTimer() : m_last(timeGetTime()), m_now(m_last) {}
 

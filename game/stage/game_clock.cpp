@@ -1,7 +1,7 @@
 #include "game/stage/game_clock.h"
 
 #include "foundation/engine_time.h"
-#include "platform/clock.h"
+#include "platform/posix/clock.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/cstring.h"
+#include "platform/classlib/cstring.h"
 
 // The gameplay numbers of the "config" script: the difficulty factors, the attack spells (the
 // player's 0..6, the enemies' from 7 on), the four shields and the three texts of each level.

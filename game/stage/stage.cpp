@@ -7,12 +7,12 @@
 #include "foundation/script_keywords.h"
 #include "foundation/token_stream.h"
 #include "game/stage/stage_load_progress.h"
-#include "gfx/camera.h"
-#include "gfx/display.h"
-#include "gfx/engine.h"
-#include "gfx/octree.h"
-#include "gfx/scene.h"
-#include "platform/message_box.h"
+#include "gfx/device/display.h"
+#include "gfx/engine/engine.h"
+#include "gfx/level/octree.h"
+#include "gfx/scene/camera.h"
+#include "gfx/scene/scene.h"
+#include "platform/classlib/message_box.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "foundation/local_text.h"
-#include "gfx/2d_sprite.h"
-#include "gfx/2d_text.h"
-#include "gfx/engine.h"
+#include "gfx/2d/2d_sprite.h"
+#include "gfx/2d/2d_text.h"
+#include "gfx/engine/engine.h"
 #include "gfx/gui/gui_widget.h"
-#include "gfx/scene.h"
+#include "gfx/scene/scene.h"
 
 namespace {
 

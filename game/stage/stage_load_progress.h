@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "gfx/ldr_oct_file.h"
+#include "gfx/level/ldr_oct_file.h"
 
 class CGfx2DSprite;
 class CGfx2DText;

@@ -1,7 +1,7 @@
 #include "game/stage/stage_path_holder.h"
 
-#include "gfx/engine.h"
-#include "gfx/scene.h"
+#include "gfx/engine/engine.h"
+#include "gfx/scene/scene.h"
 
 CStagePathHolder::CStagePathHolder() : m_path(std::make_unique<CGfxCameraPath>()) {}
 

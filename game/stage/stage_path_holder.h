@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "gfx/camera_path.h"
-#include "platform/cstring.h"
+#include "gfx/level/camera_path.h"
+#include "platform/classlib/cstring.h"
 
 // The stage's camera path with its speeds, the name of the level last loaded and the view
 // distance that level asked for.

@@ -1,6 +1,6 @@
 #include "gfx/gui/comic_frame.h"
 
-#include "gfx/2d_element.h"
+#include "gfx/2d/2d_element.h"
 
 namespace {
 

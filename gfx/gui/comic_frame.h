@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/gfx_color.h"
-#include "gfx/2d_element.h"
+#include "gfx/2d/2d_element.h"
 
 class CComicProcess;
 

@@ -1,7 +1,7 @@
 #include "gfx/gui/comic_player.h"
 
-#include "gfx/display.h"
-#include "gfx/engine.h"
+#include "gfx/device/display.h"
+#include "gfx/engine/engine.h"
 
 CComicPlayer::CComicPlayer() = default;
 

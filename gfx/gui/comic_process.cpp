@@ -5,11 +5,11 @@
 #include "foundation/gfx_script.h"
 #include "foundation/script_text.h"
 #include "foundation/token_stream.h"
-#include "gfx/2d_sprite.h"
-#include "gfx/2d_text.h"
-#include "gfx/font.h"
+#include "gfx/2d/2d_sprite.h"
+#include "gfx/2d/2d_text.h"
+#include "gfx/2d/font.h"
 #include "gfx/gui/gui_widget.h"
-#include "gfx/material.h"
+#include "gfx/resources/material.h"
 
 namespace {
 

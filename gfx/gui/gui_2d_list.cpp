@@ -1,8 +1,8 @@
 #include "gfx/gui/gui_2d_list.h"
 
-#include "gfx/2d_element.h"
-#include "gfx/engine.h"
-#include "gfx/scene.h"
+#include "gfx/2d/2d_element.h"
+#include "gfx/engine/engine.h"
+#include "gfx/scene/scene.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "foundation/gfx_string.h"
-#include "gfx/2d_text.h"
+#include "gfx/2d/2d_text.h"
 #include "gfx/gui/gui_2d_list.h"
 #include "gfx/gui/gui_widget.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/gfx_color.h"
-#include "gfx/2d_element.h"
+#include "gfx/2d/2d_element.h"
 
 // The colours of every widget: labels unfocused and focused, list arrows idle and pressed.
 namespace gui_colors {

@@ -1,7 +1,7 @@
 #include "gfx/gui/gui_list_box.h"
 
 #include "gfx/gui/gui_colors.h"
-#include "gfx/material.h"
+#include "gfx/resources/material.h"
 
 namespace {
 

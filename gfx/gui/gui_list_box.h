@@ -3,7 +3,7 @@
 #include <array>
 #include <memory>
 
-#include "gfx/2d_sprite.h"
+#include "gfx/2d/2d_sprite.h"
 #include "gfx/gui/gui_button.h"
 
 // A selector over up to 32 texts: a caption, the selected entry below it and, optionally, two

@@ -1,8 +1,8 @@
 #include "gfx/gui/gui_picture_screen.h"
 
-#include "gfx/bitmap_info.h"
-#include "gfx/material.h"
-#include "gfx/resource_manager.h"
+#include "gfx/resources/bitmap_info.h"
+#include "gfx/resources/material.h"
+#include "gfx/resources/resource_manager.h"
 
 CGuiPictureScreen::CGuiPictureScreen(CScreen* owner, float x, float y, const CGfxString& bitmap,
                                      float left, float top, float right, float bottom)

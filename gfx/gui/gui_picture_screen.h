@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/gfx_string.h"
-#include "gfx/2d_sprite.h"
+#include "gfx/2d/2d_sprite.h"
 #include "gfx/gui/gui_2d_list.h"
 #include "gfx/gui/gui_layout_screen.h"
 

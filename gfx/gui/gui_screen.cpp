@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/clock.h"
+#include "platform/posix/clock.h"
 
 CGuiScreen::CGuiScreen(CScreen* owner, float x, float y)
     : CScreen(owner), m_originX(x), m_originY(y) {}

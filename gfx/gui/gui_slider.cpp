@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gfx/material.h"
+#include "gfx/resources/material.h"
 
 CGuiSlider::CGuiSlider(const CGfxString& caption, int32_t* value, int32_t id)
     : CGuiButton(caption, id), m_bar(MakeListed<CGfx2DSprite>()), m_value(value) {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "gfx/2d_sprite.h"
+#include "gfx/2d/2d_sprite.h"
 #include "gfx/gui/gui_button.h"
 
 // A caption over a bar whose length shows a value 0..maximum. Left and Right move the value by

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/cstring.h"
+#include "platform/classlib/cstring.h"
 
 class CGfxFont;
 class CGuiScreen;

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/clock.h"
+#include "platform/posix/clock.h"
 #include "tests/audio/sound_test_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "audio/sound_music.h"
 #include "data/generators/mp3_writer.h"
 #include "data/generators/wav_writer.h"
-#include "platform/clock.h"
+#include "platform/posix/clock.h"
 #include "tests/foundation/ldr_test_fixture.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/recording_sound_output.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/generators/ldr_packer.h"
-#include "platform/file.h"
+#include "platform/posix/file.h"
 #include "tests/foundation/ldr_test_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/segment_query.h"
+#include "gfx/scene/segment_query.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "gfx/camera.h"
-#include "gfx/display.h"
-#include "gfx/engine.h"
-#include "gfx/registered_object.h"
-#include "gfx/scene.h"
-#include "platform/recording_device.h"
+#include "gfx/device/display.h"
+#include "gfx/engine/engine.h"
+#include "gfx/engine/registered_object.h"
+#include "gfx/scene/camera.h"
+#include "gfx/scene/scene.h"
+#include "platform/recording/recording_device.h"
 
 namespace {
 

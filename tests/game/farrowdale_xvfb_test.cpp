@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/clock.h"
+#include "platform/posix/clock.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

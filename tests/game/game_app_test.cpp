@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "game/app/game_dlg.h"
-#include "gfx/display.h"
-#include "gfx/engine.h"
+#include "gfx/device/display.h"
+#include "gfx/engine/engine.h"
 #include "gfx/gui/screen.h"
-#include "gfx/scene.h"
-#include "platform/recording_device.h"
+#include "gfx/scene/scene.h"
+#include "platform/recording/recording_device.h"
 #include "tests/support/captured_messages.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "gfx/animation_data.h"
+#include "gfx/resources/animation_data.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "foundation/script_cache.h"
 #include "foundation/script_keywords.h"
 #include "foundation/token_stream.h"
-#include "gfx/effect_keywords.h"
-#include "gfx/mesh.h"
+#include "gfx/effects/effect_keywords.h"
+#include "gfx/resources/mesh.h"
 #include "tests/gfx/keyframe_fixture.h"
 #include "tests/support/cached_script.h"
 

@@ -1,15 +1,15 @@
-#include "gfx/animation.h"
+#include "gfx/scene/animation.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "foundation/engine_time.h"
-#include "gfx/animation_data.h"
-#include "gfx/display.h"
-#include "gfx/geometry.h"
-#include "gfx/mesh.h"
-#include "gfx/node.h"
+#include "gfx/device/display.h"
+#include "gfx/resources/animation_data.h"
+#include "gfx/resources/mesh.h"
+#include "gfx/scene/geometry.h"
+#include "gfx/scene/node.h"
 #include "tests/gfx/keyframe_fixture.h"
 #include "tests/gfx/recording_fixture.h"
 #include "tests/support/fake_clock.h"

@@ -1,4 +1,4 @@
-#include "gfx/camera_path.h"
+#include "gfx/level/camera_path.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "data/generators/campath_samples.h"
-#include "gfx/camera.h"
+#include "gfx/scene/camera.h"
 #include "tests/foundation/ldr_test_fixture.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The camera's matrices, its moves and turns, the environment and the screen anchor.
-#include "gfx/camera.h"
+#include "gfx/scene/camera.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "gfx/engine.h"
-#include "gfx/matrix_math.h"
-#include "gfx/screen_anchor.h"
-#include "gfx/transform.h"
+#include "gfx/engine/engine.h"
+#include "gfx/math/matrix_math.h"
+#include "gfx/math/transform.h"
+#include "gfx/scene/screen_anchor.h"
 #include "tests/gfx/recording_fixture.h"
 
 namespace {

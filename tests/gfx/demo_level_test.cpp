@@ -6,8 +6,8 @@
 
 #include "data/generators/oct_writer.h"
 #include "foundation/box.h"
-#include "gfx/camera_path.h"
-#include "gfx/ldr_oct_file.h"
+#include "gfx/level/camera_path.h"
+#include "gfx/level/ldr_oct_file.h"
 #include "tests/foundation/ldr_test_fixture.h"
 
 namespace {

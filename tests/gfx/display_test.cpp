@@ -1,4 +1,4 @@
-#include "gfx/display.h"
+#include "gfx/device/display.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/render_state.h"
-#include "gfx/engine.h"
-#include "gfx/gamma_ramp.h"
-#include "gfx/packed_color.h"
-#include "gfx/record_list.h"
-#include "gfx/screen_metrics.h"
-#include "gfx/screenshot.h"
-#include "platform/recording_device.h"
+#include "gfx/device/gamma_ramp.h"
+#include "gfx/device/packed_color.h"
+#include "gfx/device/record_list.h"
+#include "gfx/device/render_state.h"
+#include "gfx/device/screen_metrics.h"
+#include "gfx/device/screenshot.h"
+#include "gfx/engine/engine.h"
+#include "platform/recording/recording_device.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 

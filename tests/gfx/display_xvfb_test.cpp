@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/engine.h"
-#include "platform/clock.h"
-#include "platform/window.h"
+#include "gfx/device/display.h"
+#include "gfx/engine/engine.h"
+#include "platform/posix/clock.h"
+#include "platform/sdl/window.h"
 
 namespace {
 

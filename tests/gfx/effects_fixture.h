@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "foundation/engine_time.h"
-#include "gfx/camera.h"
-#include "gfx/engine.h"
-#include "gfx/particle_renderer.h"
+#include "gfx/effects/particle_renderer.h"
+#include "gfx/engine/engine.h"
+#include "gfx/scene/camera.h"
 #include "tests/gfx/recording_fixture.h"
 #include "tests/support/fake_clock.h"
 

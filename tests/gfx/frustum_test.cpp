@@ -1,4 +1,4 @@
-#include "gfx/frustum.h"
+#include "gfx/level/frustum.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The "geometry" component: its block, shared and private meshes, sub-ranges, drawing, bounds,
 // and segment queries against the nodes it gives a mesh.
-#include "gfx/geometry.h"
+#include "gfx/scene/geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@
 #include "data/generators/object_meshes.h"
 #include "foundation/gfx_script.h"
 #include "foundation/script_cache.h"
-#include "foundation/segment_query.h"
-#include "gfx/mesh.h"
-#include "gfx/node.h"
-#include "gfx/octree.h"
-#include "gfx/resource_manager.h"
-#include "gfx/scene.h"
-#include "gfx/surface.h"
-#include "gfx/transformation.h"
+#include "gfx/level/octree.h"
+#include "gfx/resources/mesh.h"
+#include "gfx/resources/resource_manager.h"
+#include "gfx/scene/node.h"
+#include "gfx/scene/scene.h"
+#include "gfx/scene/segment_query.h"
+#include "gfx/scene/surface.h"
+#include "gfx/scene/transformation.h"
 #include "tests/foundation/ldr_test_fixture.h"
 #include "tests/gfx/recording_fixture.h"
 #include "tests/support/cached_script.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/dynamic_vertex_buffer.h"
-#include "gfx/gamma_ramp.h"
-#include "gfx/matrix_math.h"
+#include "gfx/device/display.h"
+#include "gfx/device/dynamic_vertex_buffer.h"
+#include "gfx/device/gamma_ramp.h"
+#include "gfx/math/matrix_math.h"
 #include "tests/support/gl_engine_fixture.h"
 
 namespace {

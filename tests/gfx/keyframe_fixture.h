@@ -6,7 +6,7 @@
 #include "data/generators/object_meshes.h"
 #include "foundation/global_folder.h"
 #include "foundation/script_cache.h"
-#include "gfx/mesh.h"
+#include "gfx/resources/mesh.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/temp_dir.h"
 

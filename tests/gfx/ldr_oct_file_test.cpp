@@ -1,11 +1,11 @@
-#include "gfx/ldr_oct_file.h"
+#include "gfx/level/ldr_oct_file.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "data/generators/oct_writer.h"
-#include "gfx/octree.h"
+#include "gfx/level/octree.h"
 #include "tests/foundation/ldr_test_fixture.h"
 
 namespace {

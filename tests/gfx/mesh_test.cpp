@@ -1,5 +1,5 @@
 // ".object" files, normals, device buffers and picking of meshes.
-#include "gfx/mesh.h"
+#include "gfx/resources/mesh.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "data/generators/object_meshes.h"
-#include "gfx/material.h"
-#include "gfx/surface.h"
-#include "gfx/vertex_buffer.h"
+#include "gfx/device/vertex_buffer.h"
+#include "gfx/resources/material.h"
+#include "gfx/scene/surface.h"
 #include "tests/foundation/ldr_test_fixture.h"
 #include "tests/gfx/recording_fixture.h"
 

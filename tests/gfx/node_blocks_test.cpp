@@ -1,14 +1,16 @@
 // "node" and "object" blocks and the scene keywords of the script processor.
+#include "gfx/scene/node_blocks.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "foundation/gfx_script.h"
 #include "foundation/script_cache.h"
-#include "gfx/camera.h"
-#include "gfx/node.h"
-#include "gfx/scene.h"
-#include "gfx/transformation.h"
+#include "gfx/scene/camera.h"
+#include "gfx/scene/node.h"
+#include "gfx/scene/scene.h"
+#include "gfx/scene/transformation.h"
 #include "tests/gfx/recording_fixture.h"
 #include "tests/support/cached_script.h"
 
@@ -76,7 +78,7 @@ TEST_F(NodeBlocksTest, ANodeKeywordWithoutABlockBuildsNothingAndEatsOneToken) {
 
 TEST_F(NodeBlocksTest, NodesNestedDeeperThanTheLimitAreSkippedWhole) {
     std::string text;
-    const int levels = CGfxScript::kMostNodeDepth + 2;
+    const int levels = kMostNodeDepth + 2;
     for (int i = 0; i < levels; ++i) {
         text += "node { name \"n" + std::to_string(i) + "\" ";
     }
@@ -91,7 +93,7 @@ TEST_F(NodeBlocksTest, NodesNestedDeeperThanTheLimitAreSkippedWhole) {
     for (CGfxNode* node = top; node->GetFirstChild(); node = node->GetFirstChild()) {
         ++depth;
     }
-    EXPECT_EQ(depth, CGfxScript::kMostNodeDepth);
+    EXPECT_EQ(depth, kMostNodeDepth);
     EXPECT_NE(Named("after"), nullptr);
 }
 

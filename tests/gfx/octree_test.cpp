@@ -1,13 +1,13 @@
-#include "gfx/octree.h"
+#include "gfx/level/octree.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "gfx/node.h"
-#include "gfx/octree_node.h"
-#include "gfx/transformation.h"
+#include "gfx/level/octree_node.h"
+#include "gfx/scene/node.h"
+#include "gfx/scene/transformation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "gfx/particle_emitter.h"
+#include "gfx/effects/particle_emitter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "foundation/engine_time.h"
-#include "gfx/camera.h"
-#include "gfx/display.h"
-#include "gfx/node.h"
-#include "gfx/particle_emitter.h"
-#include "gfx/particle_system.h"
-#include "gfx/scene.h"
-#include "gfx/transformation.h"
+#include "gfx/device/display.h"
+#include "gfx/effects/particle_emitter.h"
+#include "gfx/effects/particle_system.h"
+#include "gfx/scene/camera.h"
+#include "gfx/scene/node.h"
+#include "gfx/scene/scene.h"
+#include "gfx/scene/transformation.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/gl_engine_fixture.h"
 

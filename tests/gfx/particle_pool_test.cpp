@@ -1,4 +1,4 @@
-#include "gfx/particle_pool.h"
+#include "gfx/effects/particle_pool.h"
 
 #include <gtest/gtest.h>
 

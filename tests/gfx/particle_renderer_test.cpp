@@ -1,4 +1,4 @@
-#include "gfx/particle_renderer.h"
+#include "gfx/effects/particle_renderer.h"
 
 #include <gtest/gtest.h>
 

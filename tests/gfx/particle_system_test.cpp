@@ -1,4 +1,4 @@
-#include "gfx/particle_system.h"
+#include "gfx/effects/particle_system.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 
 #include "foundation/gfx_script.h"
 #include "foundation/script_cache.h"
-#include "gfx/engine.h"
-#include "gfx/node.h"
-#include "gfx/particle_emitter.h"
-#include "gfx/scene.h"
-#include "gfx/transformation.h"
-#include "gfx/weather_effect.h"
+#include "gfx/effects/particle_emitter.h"
+#include "gfx/effects/weather_effect.h"
+#include "gfx/engine/engine.h"
+#include "gfx/scene/node.h"
+#include "gfx/scene/scene.h"
+#include "gfx/scene/transformation.h"
 #include "tests/gfx/effects_fixture.h"
 #include "tests/support/cached_script.h"
 

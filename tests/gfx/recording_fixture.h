@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "gfx/display.h"
-#include "gfx/engine.h"
-#include "platform/recording_device.h"
+#include "gfx/device/display.h"
+#include "gfx/engine/engine.h"
+#include "platform/recording/recording_device.h"
 
 // An engine whose display is open on the recording device.
 class RecordingEngineTest : public ::testing::Test {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "gfx/class_desc.h"
-#include "gfx/component.h"
-#include "gfx/node.h"
-#include "gfx/node_handle.h"
-#include "gfx/transformation.h"
+#include "gfx/scene/class_desc.h"
+#include "gfx/scene/component.h"
+#include "gfx/scene/node.h"
+#include "gfx/scene/node_handle.h"
+#include "gfx/scene/transformation.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 

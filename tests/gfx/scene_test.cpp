@@ -1,6 +1,6 @@
 // The scene's lists, deferred deletion, update pass, render passes and resets, on the recording
 // device.
-#include "gfx/scene.h"
+#include "gfx/scene/scene.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "gfx/2d_element.h"
-#include "gfx/2d_sprite.h"
-#include "gfx/camera.h"
-#include "gfx/class_desc.h"
-#include "gfx/component.h"
-#include "gfx/node.h"
-#include "gfx/node_handle.h"
-#include "gfx/octree.h"
-#include "gfx/transformation.h"
+#include "gfx/2d/2d_element.h"
+#include "gfx/2d/2d_sprite.h"
+#include "gfx/level/octree.h"
+#include "gfx/scene/camera.h"
+#include "gfx/scene/class_desc.h"
+#include "gfx/scene/component.h"
+#include "gfx/scene/node.h"
+#include "gfx/scene/node_handle.h"
+#include "gfx/scene/transformation.h"
 #include "tests/gfx/recording_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "gfx/skydome.h"
+#include "gfx/level/skydome.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "gfx/camera.h"
-#include "gfx/material.h"
-#include "gfx/mesh.h"
-#include "gfx/resource_manager.h"
-#include "gfx/texture.h"
+#include "gfx/resources/material.h"
+#include "gfx/resources/mesh.h"
+#include "gfx/resources/resource_manager.h"
+#include "gfx/resources/texture.h"
+#include "gfx/scene/camera.h"
 #include "tests/foundation/ldr_test_fixture.h"
 #include "tests/gfx/recording_fixture.h"
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <string>
 
-#include "gfx/2d_sprite.h"
-#include "gfx/2d_text.h"
-#include "gfx/dynamic_vertex_buffer.h"
-#include "gfx/font.h"
-#include "gfx/material.h"
-#include "gfx/texture.h"
+#include "gfx/2d/2d_sprite.h"
+#include "gfx/2d/2d_text.h"
+#include "gfx/2d/font.h"
+#include "gfx/device/dynamic_vertex_buffer.h"
+#include "gfx/resources/material.h"
+#include "gfx/resources/texture.h"
 #include "tests/gfx/texture_test_support.h"
 
 namespace {

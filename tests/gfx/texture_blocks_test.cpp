@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "gfx/bitmap_info.h"
-#include "gfx/font.h"
-#include "gfx/material.h"
-#include "gfx/surface.h"
-#include "gfx/texture.h"
+#include "gfx/2d/font.h"
+#include "gfx/resources/bitmap_info.h"
+#include "gfx/resources/material.h"
+#include "gfx/resources/texture.h"
+#include "gfx/scene/surface.h"
 #include "tests/gfx/texture_test_support.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include "data/generators/font_generator.h"
 #include "foundation/gfx_script.h"
 #include "foundation/script_keywords.h"
-#include "gfx/animation_data.h"
-#include "gfx/bitmap_info.h"
-#include "gfx/effect_keywords.h"
-#include "gfx/font.h"
-#include "gfx/material.h"
-#include "gfx/texture.h"
+#include "gfx/2d/font.h"
+#include "gfx/effects/effect_keywords.h"
+#include "gfx/resources/animation_data.h"
+#include "gfx/resources/bitmap_info.h"
+#include "gfx/resources/material.h"
+#include "gfx/resources/texture.h"
 #include "tests/gfx/texture_test_support.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Textures and the resource manager on the recording device.
-#include "gfx/texture.h"
+#include "gfx/resources/texture.h"
 
 #include <gtest/gtest.h>
 
 #include "data/generators/dds_writer.h"
 #include "data/generators/image_writers.h"
 #include "foundation/engine_time.h"
-#include "gfx/bitmap_info.h"
-#include "gfx/display.h"
-#include "gfx/resource_manager.h"
+#include "gfx/device/display.h"
+#include "gfx/resources/bitmap_info.h"
+#include "gfx/resources/resource_manager.h"
 #include "tests/gfx/texture_test_support.h"
 #include "tests/support/fake_clock.h"
 

@@ -1,12 +1,12 @@
-#include "gfx/transform.h"
+#include "gfx/math/transform.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "gfx/matrix_math.h"
-#include "gfx/matrix_stack.h"
-#include "gfx/projection.h"
+#include "gfx/math/matrix_math.h"
+#include "gfx/math/matrix_stack.h"
+#include "gfx/math/projection.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The transformation components: their script block, setters with the kept values, world boxes.
-#include "gfx/transformation.h"
+#include "gfx/scene/transformation.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "foundation/gfx_script.h"
 #include "foundation/script_cache.h"
-#include "gfx/node.h"
+#include "gfx/scene/node.h"
 #include "tests/support/cached_script.h"
 
 namespace {

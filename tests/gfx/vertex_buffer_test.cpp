@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "gfx/dynamic_vertex_buffer.h"
-#include "gfx/static_buffer_pool.h"
-#include "gfx/static_vertex_buffer.h"
+#include "gfx/device/dynamic_vertex_buffer.h"
+#include "gfx/device/static_buffer_pool.h"
+#include "gfx/device/static_vertex_buffer.h"
 #include "tests/gfx/recording_fixture.h"
 
 namespace {

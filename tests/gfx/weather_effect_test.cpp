@@ -1,11 +1,11 @@
-#include "gfx/weather_effect.h"
+#include "gfx/effects/weather_effect.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "gfx/scene.h"
-#include "platform/crt_rand.h"
+#include "gfx/scene/scene.h"
+#include "platform/classlib/crt_rand.h"
 #include "tests/gfx/effects_fixture.h"
 
 namespace {

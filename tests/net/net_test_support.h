@@ -10,7 +10,7 @@
 #include "net/net_archive_socket.h"
 #include "net/net_object.h"
 #include "net/net_shared_object.h"
-#include "platform/archive.h"
+#include "platform/classlib/archive.h"
 
 namespace nettest {
 

@@ -1,12 +1,12 @@
-#include "platform/archive.h"
+#include "platform/classlib/archive.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "platform/mem_file.h"
-#include "platform/runtime_class.h"
+#include "platform/classlib/mem_file.h"
+#include "platform/classlib/runtime_class.h"
 
 namespace {
 

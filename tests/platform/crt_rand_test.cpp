@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "platform/classlib/crt_rand.h"
 
-#include "platform/crt_rand.h"
+#include <gtest/gtest.h>
 
 TEST(CrtRand, MatchesTheWindowsRuntimeFromSeedOne) {
     platform::SRand(1);

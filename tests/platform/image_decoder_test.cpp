@@ -1,4 +1,4 @@
-#include "platform/image_decoder.h"
+#include "gfx/image/image_decoder.h"
 
 #include <gtest/gtest.h>
 

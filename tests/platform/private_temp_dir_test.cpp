@@ -1,4 +1,4 @@
-#include "platform/private_temp_dir.h"
+#include "platform/posix/private_temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/sdl_keyboard.h"
+#include "platform/sdl/sdl_keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sound_output.h"
+#include "platform/openal/sound_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
+#include "platform/classlib/text_encoding.h"
 
-#include "platform/text_encoding.h"
+#include <gtest/gtest.h>
 
 TEST(TextEncoding, Windows1252RoundTrips) {
     struct Case {
@@ -8,12 +8,12 @@ TEST(TextEncoding, Windows1252RoundTrips) {
         const char* utf8;
     };
     const Case cases[] = {
-        {"\xE4", "\xC3\xA4"},          // ä
-        {"\xF6", "\xC3\xB6"},          // ö
-        {"\xFC", "\xC3\xBC"},          // ü
-        {"\xDF", "\xC3\x9F"},          // ß
-        {"\xE9", "\xC3\xA9"},          // é
-        {"\x80", "\xE2\x82\xAC"},      // €
+        {"\xE4", "\xC3\xA4"},      // ä
+        {"\xF6", "\xC3\xB6"},      // ö
+        {"\xFC", "\xC3\xBC"},      // ü
+        {"\xDF", "\xC3\x9F"},      // ß
+        {"\xE9", "\xC3\xA9"},      // é
+        {"\x80", "\xE2\x82\xAC"},  // €
         {"Gr\xFC\xDF", "Gr\xC3\xBC\xC3\x9F"},
     };
     for (const auto& c : cases) {
@@ -21,5 +21,5 @@ TEST(TextEncoding, Windows1252RoundTrips) {
         EXPECT_EQ(platform::Utf8ToCp1252(c.utf8), c.cp1252);
     }
     EXPECT_EQ(platform::Utf8ToCp1252("\xE2\x98\x83"), "?");  // a snowman has no byte
-    EXPECT_EQ(platform::Utf8ToCp1252("a\xC3"), "a");          // truncated sequence dropped
+    EXPECT_EQ(platform::Utf8ToCp1252("a\xC3"), "a");         // truncated sequence dropped
 }

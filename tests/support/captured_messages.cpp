@@ -1,6 +1,6 @@
 #include "tests/support/captured_messages.h"
 
-#include "platform/message_box.h"
+#include "platform/classlib/message_box.h"
 
 void CapturedMessages::Install() {
     platform::SetMessageReporter([](const std::string& text) { Texts().push_back(text); });

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "gfx/font.h"
+#include "gfx/2d/font.h"
 #include "tests/support/temp_dir.h"
 
 // Writes the demo font's texture and a font script of the given name into the folder, mounts the

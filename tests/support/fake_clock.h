@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "platform/posix/clock.h"
 
 // Drives timeGetTime by hand for the lifetime of the object.
 class FakeClock {

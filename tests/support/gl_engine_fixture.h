@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "gfx/display.h"
-#include "gfx/engine.h"
-#include "platform/image.h"
-#include "platform/window.h"
+#include "gfx/device/display.h"
+#include "gfx/engine/engine.h"
+#include "gfx/image/image.h"
+#include "platform/sdl/window.h"
 
 // An engine whose display is open on the GL device in a window of its own: pixel tests rendered
 // headless on llvmpipe.

@@ -10,7 +10,7 @@
 
 #include "data/generators/image_writers.h"
 #include "data/generators/ldr_packer.h"
-#include "platform/image_decoder.h"
+#include "gfx/image/image_decoder.h"
 
 void ExpectMatchesGolden(const platform::Image& frame, const std::string& name, size_t channels,
                          size_t maxDiffering) {

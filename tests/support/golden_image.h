@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/image.h"
+#include "gfx/image/image.h"
 
 // Compares a rendered frame with the golden PNG of that name in tests/gfx/golden/: at most
 // maxDiffering of the first `channels` values of each pixel may be off by more than 8, as llvmpipe

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/music_stream.h"
-#include "platform/sound_output.h"
+#include "platform/openal/music_stream.h"
+#include "platform/openal/sound_output.h"
 
 // A sound output without a machine behind it: counts what it is asked to make and keeps each
 // voice's state, so tests can see volumes and let voices run out.

@@ -14,7 +14,7 @@
 #include "data/generators/image_writers.h"
 #include "data/generators/ldr_packer.h"
 #include "foundation/script_text.h"
-#include "platform/file_find.h"
+#include "platform/posix/file_find.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/files/player.h"
-#include "gfx/display.h"
-#include "gfx/gamma_ramp.h"
+#include "gfx/device/display.h"
+#include "gfx/device/gamma_ramp.h"
 #include "tests/game/files/game_files_fixture.h"
 #include "tests/gfx/recording_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "game/files/player.h"
 #include "game/stage/difficulty.h"
 #include "net/net_object.h"
-#include "platform/runtime_class.h"
+#include "platform/classlib/runtime_class.h"
 #include "tests/game/files/game_files_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/scene.h"
-#include "gfx/texture.h"
+#include "gfx/resources/texture.h"
+#include "gfx/scene/scene.h"
 #include "tests/gfx/texture_test_support.h"
 
 namespace {

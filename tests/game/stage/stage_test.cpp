@@ -8,7 +8,7 @@
 #include "foundation/global_folder.h"
 #include "foundation/local_text.h"
 #include "foundation/script_cache.h"
-#include "gfx/camera_path.h"
+#include "gfx/level/camera_path.h"
 #include "tests/support/cached_script.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/temp_dir.h"

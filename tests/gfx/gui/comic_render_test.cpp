@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/script_text.h"
-#include "gfx/2d_sprite.h"
+#include "gfx/2d/2d_sprite.h"
 #include "gfx/gui/comic_player.h"
 #include "tests/gfx/recording_fixture.h"
 #include "tests/support/fake_clock.h"

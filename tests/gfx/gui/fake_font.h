@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gfx/font.h"
+#include "gfx/2d/font.h"
 #include "gfx/gui/gui_widget.h"
 
 // A font of a 256 x 256 texture whose glyphs are all 16 pixels wide and 32 high, set as the

@@ -10,7 +10,7 @@
 #include "gfx/gui/gui_list_box.h"
 #include "gfx/gui/gui_picture_screen.h"
 #include "gfx/gui/gui_slider.h"
-#include "gfx/scene.h"
+#include "gfx/scene/scene.h"
 #include "tests/gfx/gui/fake_font.h"
 #include "tests/gfx/texture_test_support.h"
 

@@ -1,0 +1,27 @@
+#include "gfx/resources/texture_keywords.h"
+
+#include "foundation/gfx_script.h"
+#include "foundation/script_keywords.h"
+#include "gfx/2d/font.h"
+#include "gfx/resources/bitmap_info.h"
+#include "gfx/resources/resource_manager.h"
+
+void RegisterTextureKeywords() {
+    RegisterScriptKeyword("bitmap", [](CGfxScript&, CGfxTokenStream& stream) {
+        CGfxBitmapInfo* info = ReadBitmap(stream);
+        CGfxResourceManager* manager = CGfxResourceManager::Get();
+        if (manager == nullptr) {
+            delete info;
+            return;
+        }
+        manager->AddBitmapInfo(info);
+    });
+    RegisterScriptKeyword("font", [](CGfxScript& script, CGfxTokenStream& stream) {
+        CGfxFont* font = ReadFont(stream);
+        // An earlier font of the same run was never handed out and would be lost for good.
+        if (script.IsFontOfThisRun()) {
+            delete script.GetFont();
+        }
+        script.SetLastFont(font);
+    });
+}

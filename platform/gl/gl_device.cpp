@@ -1,0 +1,994 @@
+#include "platform/gl/gl_device.h"
+
+#include <SDL.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/sdl/window.h"
+
+namespace platform {
+
+std::unique_ptr<RenderSystem> CreateGlRenderSystem() {
+    return GlRenderSystem::Create();
+}
+
+namespace {
+
+constexpr uint32_t kMaxTextureSize = 4096;
+
+SDL_Window* NativeWindow(Window* window) {
+    return static_cast<SDL_Window*>(window->GetNativeHandle());
+}
+
+void UnpackColor(uint32_t color, float out[4]) {
+    out[0] = ((color >> 16) & 0xFF) / 255.0f;
+    out[1] = ((color >> 8) & 0xFF) / 255.0f;
+    out[2] = (color & 0xFF) / 255.0f;
+    out[3] = ((color >> 24) & 0xFF) / 255.0f;
+}
+
+GLenum GlBlend(uint32_t blend) {
+    switch (blend) {
+        case kBlendZero:
+            return GL_ZERO;
+        case kBlendOne:
+            return GL_ONE;
+        case kBlendSrcColor:
+            return GL_SRC_COLOR;
+        case kBlendInvSrcColor:
+            return GL_ONE_MINUS_SRC_COLOR;
+        case kBlendSrcAlpha:
+            return GL_SRC_ALPHA;
+        case kBlendInvSrcAlpha:
+            return GL_ONE_MINUS_SRC_ALPHA;
+        case kBlendDestAlpha:
+            return GL_DST_ALPHA;
+        case kBlendInvDestAlpha:
+            return GL_ONE_MINUS_DST_ALPHA;
+        case kBlendDestColor:
+            return GL_DST_COLOR;
+        case kBlendInvDestColor:
+            return GL_ONE_MINUS_DST_COLOR;
+        default:
+            return GL_ONE;
+    }
+}
+
+GLenum GlCompare(uint32_t compare) {
+    switch (compare) {
+        case kCmpNever:
+            return GL_NEVER;
+        case kCmpLess:
+            return GL_LESS;
+        case kCmpEqual:
+            return GL_EQUAL;
+        case kCmpLessEqual:
+            return GL_LEQUAL;
+        case kCmpGreater:
+            return GL_GREATER;
+        case kCmpNotEqual:
+            return GL_NOTEQUAL;
+        case kCmpGreaterEqual:
+            return GL_GEQUAL;
+        default:
+            return GL_ALWAYS;
+    }
+}
+
+GLenum GlCombineSource(uint32_t argument) {
+    switch (argument & 0xF) {
+        case kTaDiffuse:
+            return GL_PRIMARY_COLOR;
+        case kTaTexture:
+            return GL_TEXTURE;
+        default:
+            return GL_PREVIOUS;
+    }
+}
+
+GLenum GlMinFilter(uint32_t minFilter, uint32_t mipFilter, bool hasMips) {
+    const bool linear = minFilter == kTexfLinear;
+    if (!hasMips || mipFilter == kTexfNone) {
+        return linear ? GL_LINEAR : GL_NEAREST;
+    }
+    if (mipFilter == kTexfLinear) {
+        return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    }
+    return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+}
+
+struct Combine {
+    GLenum mode;
+    GLenum source0;
+    GLenum source1;
+};
+
+// A stage operation as GL's combiner; a disabled alpha operation passes the previous alpha on.
+Combine GlCombine(uint32_t op, uint32_t arg1, uint32_t arg2) {
+    switch (op) {
+        case kTopSelectArg1:
+            return {GL_REPLACE, GlCombineSource(arg1), GL_PREVIOUS};
+        case kTopSelectArg2:
+            return {GL_REPLACE, GlCombineSource(arg2), GL_PREVIOUS};
+        case kTopModulate:
+            return {GL_MODULATE, GlCombineSource(arg1), GlCombineSource(arg2)};
+        default:
+            return {GL_REPLACE, GL_PREVIOUS, GL_PREVIOUS};
+    }
+}
+
+const char* const kPresentVertexShader = R"(#version 120
+varying vec2 uv;
+void main() {
+    uv = gl_MultiTexCoord0.xy;
+    gl_Position = gl_Vertex;
+})";
+
+// The gamma ramp as a lookup of each channel's byte value; the high byte of a level is what
+// reaches the screen.
+const char* const kPresentFragmentShader = R"(#version 120
+uniform sampler2D frame;
+uniform sampler1D ramp;
+varying vec2 uv;
+float Look(float value, int channel) {
+    float index = (floor(value * 255.0 + 0.5) + 0.5) / 256.0;
+    float level = texture1D(ramp, index)[channel] * 65535.0;
+    return floor((level + 0.5) / 256.0) / 255.0;
+}
+void main() {
+    vec3 c = texture2D(frame, uv).rgb;
+    gl_FragColor = vec4(Look(c.r, 0), Look(c.g, 1), Look(c.b, 2), 1.0);
+})";
+
+GLuint CompileShader(GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+struct GlDevice::Buffer {
+    GLuint name = 0;
+    GLenum target = GL_ARRAY_BUFFER;
+    std::vector<uint8_t> data;
+    uint32_t fvf = 0;
+};
+
+struct GlDevice::Texture {
+    GLuint name = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t levels = 0;
+    GLenum appliedMin = 0;
+    GLenum appliedMag = 0;
+};
+
+struct GlDevice::Targets {
+    GLuint backFramebuffer = 0;
+    GLuint backColor = 0;
+    GLuint backDepth = 0;
+    GLuint frontFramebuffer = 0;
+    GLuint frontColor = 0;
+    GLuint gammaTexture = 0;
+    GLuint program = 0;
+};
+
+std::unique_ptr<GlDevice> GlDevice::Create(const PresentParameters& parameters) {
+    if (!parameters.window || parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0 ||
+        parameters.backBufferWidth > kMaxTextureSize ||
+        parameters.backBufferHeight > kMaxTextureSize) {
+        return nullptr;
+    }
+    std::unique_ptr<GlDevice> device(new GlDevice(parameters));
+    if (!device->Initialise()) {
+        return nullptr;
+    }
+    return device;
+}
+
+GlDevice::GlDevice(const PresentParameters& parameters)
+    : m_parameters(parameters),
+      m_serial(NextDeviceSerial()),
+      m_width(parameters.backBufferWidth),
+      m_height(parameters.backBufferHeight),
+      m_vertexBuffers(m_serial),
+      m_indexBuffers(m_serial),
+      m_textureObjects(m_serial) {
+    m_transforms.fill(CGfxMatrix::Identity());
+    for (uint32_t i = 0; i < 256; ++i) {
+        const auto value = static_cast<uint16_t>(i * 257);
+        m_gamma.red[i] = m_gamma.green[i] = m_gamma.blue[i] = value;
+    }
+}
+
+bool GlDevice::Initialise() {
+    SDL_Window* window = NativeWindow(m_parameters.window);
+    m_parameters.window->SetFullscreen(!m_parameters.windowed);
+    m_context = SDL_GL_CreateContext(window);
+    if (!m_context) {
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(m_context));
+    SDL_GL_SetSwapInterval(0);
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    GLint major = 0;
+    GLint minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    const bool clipControl =
+        major * 10 + minor >= 45 || SDL_GL_ExtensionSupported("GL_ARB_clip_control");
+    if (!clipControl || units < 2) {
+        return false;
+    }
+    // Window depth equals Z/W as in Direct3D, and window rows run top-down as the device's do.
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    m_targets = std::make_unique<Targets>();
+    if (!CreateTargets() || !CreatePresentProgram()) {
+        return false;
+    }
+    UploadGamma();
+    SetDefaultStates();
+    BindBackBuffer();
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_targets->frontFramebuffer);
+    glClear(GL_COLOR_BUFFER_BIT);
+    BindBackBuffer();
+    return glGetError() == GL_NO_ERROR;
+}
+
+GlDevice::~GlDevice() {
+    if (!m_context) {
+        return;
+    }
+    // Deleting the context frees every object it holds; names are forgotten with it.
+    SDL_GL_MakeCurrent(NativeWindow(m_parameters.window), nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+}
+
+bool GlDevice::CreateTargets() {
+    Targets& t = *m_targets;
+    const auto width = static_cast<GLsizei>(m_width);
+    const auto height = static_cast<GLsizei>(m_height);
+    glGenFramebuffers(1, &t.backFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.backFramebuffer);
+    glGenRenderbuffers(1, &t.backDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.backDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              t.backDepth);
+    glGenRenderbuffers(1, &t.backColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.backColor);
+    const bool wants16 = m_parameters.backBufferFormat == ColorFormat::R5G6B5 ||
+                         m_parameters.backBufferFormat == ColorFormat::X1R5G5B5 ||
+                         m_parameters.backBufferFormat == ColorFormat::A1R5G5B5 ||
+                         m_parameters.backBufferFormat == ColorFormat::A4R4G4B4;
+    m_backFormat = ColorFormat::X8R8G8B8;
+    if (wants16) {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB565, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  t.backColor);
+        if (glGetError() == GL_NO_ERROR &&
+            glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            m_backFormat = ColorFormat::R5G6B5;
+        }
+    }
+    if (m_backFormat != ColorFormat::R5G6B5) {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  t.backColor);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        return false;
+    }
+    glGenFramebuffers(1, &t.frontFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.frontFramebuffer);
+    glGenTextures(1, &t.frontColor);
+    glBindTexture(GL_TEXTURE_2D, t.frontColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.frontColor, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool GlDevice::CreatePresentProgram() {
+    Targets& t = *m_targets;
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kPresentVertexShader);
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kPresentFragmentShader);
+    if (!vertex || !fragment) {
+        return false;
+    }
+    t.program = glCreateProgram();
+    glAttachShader(t.program, vertex);
+    glAttachShader(t.program, fragment);
+    glLinkProgram(t.program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = 0;
+    glGetProgramiv(t.program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        return false;
+    }
+    glUseProgram(t.program);
+    glUniform1i(glGetUniformLocation(t.program, "frame"), 0);
+    glUniform1i(glGetUniformLocation(t.program, "ramp"), 1);
+    glUseProgram(0);
+    glGenTextures(1, &t.gammaTexture);
+    glBindTexture(GL_TEXTURE_1D, t.gammaTexture);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_1D, 0);
+    return true;
+}
+
+void GlDevice::UploadGamma() {
+    m_gammaIdentity = true;
+    for (uint32_t i = 0; i < 256; ++i) {
+        m_gammaIdentity = m_gammaIdentity && (m_gamma.red[i] >> 8) == i &&
+                          (m_gamma.green[i] >> 8) == i && (m_gamma.blue[i] >> 8) == i;
+    }
+    std::array<uint16_t, 256 * 3> texels;
+    for (size_t i = 0; i < 256; ++i) {
+        texels[i * 3] = m_gamma.red[i];
+        texels[i * 3 + 1] = m_gamma.green[i];
+        texels[i * 3 + 2] = m_gamma.blue[i];
+    }
+    glBindTexture(GL_TEXTURE_1D, m_targets->gammaTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB16, 256, 0, GL_RGB, GL_UNSIGNED_SHORT, texels.data());
+    glBindTexture(GL_TEXTURE_1D, 0);
+}
+
+void GlDevice::SetDefaultStates() {
+    m_states = DefaultRenderStates();
+    m_stageStates = DefaultStageStates();
+    glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_FALSE);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    InvalidateState();
+}
+
+void GlDevice::InvalidateState() {
+    m_statesDirty = true;
+    m_transformsDirty = true;
+    m_loadedTransforms = -1;
+}
+
+// The device puts pixel centres on whole coordinates, GL half a pixel further on: the viewport
+// moves by that half pixel, less a hair, so an edge on a whole coordinate takes the pixels to its
+// right and below as the device's top-left rule does, whatever GL's own tie rule is.
+void GlDevice::BindBackBuffer() {
+    constexpr float kCentreOffset = 0.5f - 1.0f / 128.0f;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_targets->backFramebuffer);
+    glViewportIndexedf(0, kCentreOffset, kCentreOffset, static_cast<float>(m_width),
+                       static_cast<float>(m_height));
+    glDepthRange(0.0, 1.0);
+}
+
+void GlDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t) {
+    GLbitfield mask = 0;
+    if (flags & kClearTarget) {
+        float rgba[4];
+        UnpackColor(color, rgba);
+        glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & kClearZBuffer) {
+        glClearDepth(std::clamp(z, 0.0f, 1.0f));
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    // The device's clear fills the depth buffer whatever the depth-write state says.
+    glDepthMask(GL_TRUE);
+    glClear(mask);
+    glDepthMask(State(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+}
+
+void GlDevice::BeginScene() {}
+
+void GlDevice::EndScene() {}
+
+void GlDevice::Present() {
+    Targets& t = *m_targets;
+    const auto width = static_cast<GLint>(m_width);
+    const auto height = static_cast<GLint>(m_height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.backFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.frontFramebuffer);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+    int windowWidth = 0;
+    int windowHeight = 0;
+    m_parameters.window->GetDrawableSize(windowWidth, windowHeight);
+    const float scale = std::min(static_cast<float>(windowWidth) / width,
+                                 static_cast<float>(windowHeight) / height);
+    const int shownWidth = static_cast<int>(width * scale);
+    const int shownHeight = static_cast<int>(height * scale);
+    const int left = (windowWidth - shownWidth) / 2;
+    const int bottom = (windowHeight - shownHeight) / 2;
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (m_gammaIdentity) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.frontFramebuffer);
+        // The frame's rows run top-down; the window's bottom-up.
+        glBlitFramebuffer(0, 0, width, height, left, bottom + shownHeight, left + shownWidth,
+                          bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    } else {
+        DrawFrontWithGamma(left, bottom, shownWidth, shownHeight);
+    }
+    BindBackBuffer();
+    SDL_GL_SwapWindow(NativeWindow(m_parameters.window));
+    InvalidateState();
+}
+
+void GlDevice::DrawFrontWithGamma(int left, int bottom, int width, int height) {
+    Targets& t = *m_targets;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(left, bottom, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_FOG);
+    glDisable(GL_LIGHTING);
+    glUseProgram(t.program);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_1D, t.gammaTexture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t.frontColor);
+    glBegin(GL_TRIANGLE_STRIP);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glEnd();
+    glUseProgram(0);
+    // The saved draw-buffer state names the back buffer's attachment, so it returns there first.
+    BindBackBuffer();
+    glPopAttrib();
+}
+
+void GlDevice::SetRenderState(RenderState state, uint32_t value) {
+    const auto index = static_cast<size_t>(state);
+    if (index >= m_states.size()) {
+        return;
+    }
+    m_states[index] = value;
+    m_statesDirty = true;
+}
+
+void GlDevice::SetTextureStageState(uint32_t stage, TextureStageState type, uint32_t value) {
+    const auto index = static_cast<size_t>(type);
+    if (stage >= kMaxTextureStages || index >= m_stageStates[0].size()) {
+        return;
+    }
+    m_stageStates[stage][index] = value;
+    m_statesDirty = true;
+}
+
+void GlDevice::SetTransform(TransformType type, const CGfxMatrix& matrix) {
+    const auto index = static_cast<size_t>(type);
+    if (index >= m_transforms.size()) {
+        return;
+    }
+    m_transforms[index] = matrix;
+    m_transformsDirty = true;
+}
+
+void GlDevice::SetMaterial(const DeviceMaterial& material) {
+    m_material = material;
+    m_statesDirty = true;
+}
+
+void GlDevice::SetGammaRamp(const GammaRamp& ramp) {
+    m_gamma = ramp;
+    UploadGamma();
+}
+
+void GlDevice::SetVertexShader(uint32_t fvf) {
+    m_fvf = fvf;
+    m_statesDirty = true;
+}
+
+VertexBufferHandle GlDevice::CreateVertexBuffer(uint32_t length, uint32_t, uint32_t fvf, Pool) {
+    if (length == 0) {
+        return {};
+    }
+    auto buffer = std::make_unique<Buffer>();
+    buffer->data.assign(length, 0);
+    buffer->fvf = fvf;
+    glGenBuffers(1, &buffer->name);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+    glBufferData(GL_ARRAY_BUFFER, length, buffer->data.data(), GL_DYNAMIC_DRAW);
+    return VertexBufferHandle{m_vertexBuffers.Add(std::move(buffer))};
+}
+
+void GlDevice::ReleaseVertexBuffer(VertexBufferHandle handle) {
+    if (Buffer* buffer = m_vertexBuffers.Find(handle.value)) {
+        glDeleteBuffers(1, &buffer->name);
+        m_vertexBuffers.Remove(handle.value);
+    }
+}
+
+uint8_t* GlDevice::LockVertexBuffer(VertexBufferHandle handle, uint32_t) {
+    Buffer* buffer = m_vertexBuffers.Find(handle.value);
+    return buffer ? buffer->data.data() : nullptr;
+}
+
+void GlDevice::UnlockVertexBuffer(VertexBufferHandle handle) {
+    if (Buffer* buffer = m_vertexBuffers.Find(handle.value)) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(buffer->data.size()),
+                        buffer->data.data());
+    }
+}
+
+IndexBufferHandle GlDevice::CreateIndexBuffer(uint32_t length, uint32_t, Pool) {
+    if (length == 0) {
+        return {};
+    }
+    auto buffer = std::make_unique<Buffer>();
+    buffer->data.assign(length, 0);
+    buffer->target = GL_ELEMENT_ARRAY_BUFFER;
+    glGenBuffers(1, &buffer->name);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer->name);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, length, buffer->data.data(), GL_DYNAMIC_DRAW);
+    return IndexBufferHandle{m_indexBuffers.Add(std::move(buffer))};
+}
+
+void GlDevice::ReleaseIndexBuffer(IndexBufferHandle handle) {
+    if (Buffer* buffer = m_indexBuffers.Find(handle.value)) {
+        glDeleteBuffers(1, &buffer->name);
+        m_indexBuffers.Remove(handle.value);
+    }
+}
+
+uint8_t* GlDevice::LockIndexBuffer(IndexBufferHandle handle, uint32_t) {
+    Buffer* buffer = m_indexBuffers.Find(handle.value);
+    return buffer ? buffer->data.data() : nullptr;
+}
+
+void GlDevice::UnlockIndexBuffer(IndexBufferHandle handle) {
+    if (Buffer* buffer = m_indexBuffers.Find(handle.value)) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer->name);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(buffer->data.size()),
+                        buffer->data.data());
+    }
+}
+
+void GlDevice::SetStreamSource(VertexBufferHandle buffer, uint32_t stride) {
+    m_stream = buffer;
+    m_streamStride = stride;
+}
+
+void GlDevice::SetIndices(IndexBufferHandle buffer, uint32_t baseVertexIndex) {
+    m_indices = buffer;
+    m_baseVertex = baseVertexIndex;
+}
+
+// Checks the stream against the format and the vertex range, then puts every state on GL.
+bool GlDevice::PrepareDraw(uint32_t vertexCount, uint32_t firstVertex) {
+    const Buffer* buffer = m_vertexBuffers.Find(m_stream.value);
+    const uint32_t layout = VertexStride(m_fvf);
+    if (!buffer || layout == 0 || m_streamStride < layout) {
+        return false;
+    }
+    const uint64_t end = (uint64_t{firstVertex} + vertexCount) * m_streamStride;
+    if (vertexCount == 0 || end > buffer->data.size()) {
+        return false;
+    }
+    const bool pretransformed = (m_fvf & kFvfXyzRhw) != 0;
+    ApplyRenderStates(pretransformed);
+    ApplyTransforms(pretransformed);
+    BindVertexArrays(*buffer, firstVertex, vertexCount);
+    return true;
+}
+
+void GlDevice::DrawPrimitive(PrimitiveType, uint32_t startVertex, uint32_t primitiveCount) {
+    const uint64_t count = uint64_t{primitiveCount} * 3;
+    if (count == 0 || count > 0xFFFFFFu ||
+        !PrepareDraw(static_cast<uint32_t>(count), startVertex)) {
+        return;
+    }
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+}
+
+void GlDevice::DrawIndexedPrimitive(PrimitiveType, uint32_t, uint32_t, uint32_t startIndex,
+                                    uint32_t primitiveCount) {
+    const Buffer* indices = m_indexBuffers.Find(m_indices.value);
+    const Buffer* vertices = m_vertexBuffers.Find(m_stream.value);
+    const uint64_t count = uint64_t{primitiveCount} * 3;
+    if (!indices || !vertices || count == 0 || m_streamStride == 0 ||
+        (uint64_t{startIndex} + count) * 2 > indices->data.size()) {
+        return;
+    }
+    // Every index the draw reads must name a vertex of the stream.
+    const auto* first = reinterpret_cast<const uint16_t*>(indices->data.data()) + startIndex;
+    const uint16_t highest = *std::max_element(first, first + count);
+    const uint64_t available = vertices->data.size() / m_streamStride;
+    if (uint64_t{highest} + m_baseVertex >= available) {
+        return;
+    }
+    if (!PrepareDraw(highest + 1, m_baseVertex)) {
+        return;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_SHORT,
+                   reinterpret_cast<const void*>(uintptr_t{startIndex} * 2));
+}
+
+void GlDevice::BindVertexArrays(const Buffer& buffer, uint32_t firstVertex, uint32_t vertexCount) {
+    const GLsizei stride = static_cast<GLsizei>(m_streamStride);
+    // Pointers start at the first vertex the draw uses, so indices are relative to it.
+    const uintptr_t base = uintptr_t{firstVertex} * m_streamStride;
+    auto at = [base](uintptr_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.name);
+    uintptr_t offset = 0;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, stride, at(0));
+    offset += (m_fvf & kFvfXyzRhw) ? 16 : 12;
+    if (m_fvf & kFvfNormal) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, stride, at(offset));
+        offset += 12;
+    } else {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glNormal3f(0, 0, 1);
+    }
+    if (m_fvf & kFvfDiffuse) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(offset));
+        offset += 4;
+    } else {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glColor4f(1, 1, 1, 1);
+    }
+    const uintptr_t specular = offset;
+    if (m_fvf & kFvfSpecular) {
+        offset += 4;
+    }
+    for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
+        glClientActiveTexture(GL_TEXTURE0 + stage);
+        if (m_fvf & kFvfTex1) {
+            // Every stage reads the vertex's one coordinate set.
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, stride, at(offset));
+        } else {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+    }
+    glClientActiveTexture(GL_TEXTURE0);
+    const bool fogFromVertex = (m_fvf & kFvfXyzRhw) && (m_fvf & kFvfSpecular);
+    if (!fogFromVertex) {
+        glDisableClientState(GL_FOG_COORD_ARRAY);
+        return;
+    }
+    // The fog factor rides in the specular alpha; GL wants a float coordinate per vertex.
+    m_fogCoords.resize(vertexCount);
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        const size_t alpha = base + size_t{i} * m_streamStride + specular + 3;
+        m_fogCoords[i] = 1.0f - buffer.data[alpha] / 255.0f;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_FOG_COORD_ARRAY);
+    glFogCoordPointer(GL_FLOAT, 0, m_fogCoords.data());
+}
+
+void GlDevice::ApplyRenderStates(bool pretransformed) {
+    if (!m_statesDirty) {
+        return;
+    }
+    m_statesDirty = false;
+    if (State(RenderState::ZEnable)) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(State(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
+    glDepthFunc(GlCompare(State(RenderState::ZFunc)));
+    if (State(RenderState::AlphaTestEnable)) {
+        glEnable(GL_ALPHA_TEST);
+    } else {
+        glDisable(GL_ALPHA_TEST);
+    }
+    glAlphaFunc(GlCompare(State(RenderState::AlphaFunc)),
+                static_cast<float>(State(RenderState::AlphaRef) & 0xFF) / 255.0f);
+    if (State(RenderState::AlphaBlendEnable)) {
+        glEnable(GL_BLEND);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glBlendFunc(GlBlend(State(RenderState::SrcBlend)), GlBlend(State(RenderState::DestBlend)));
+    // Faces are culled by how they turn on screen, as the device sees them.
+    switch (State(RenderState::CullMode)) {
+        case kCullCW:
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CCW);
+            break;
+        case kCullCCW:
+            glEnable(GL_CULL_FACE);
+            glFrontFace(GL_CW);
+            break;
+        default:
+            glDisable(GL_CULL_FACE);
+            break;
+    }
+    glCullFace(GL_BACK);
+    ApplyLighting(pretransformed);
+    ApplyFog(pretransformed);
+    ApplyStages();
+}
+
+// Lighting without lights: emissive + ambient state x material ambient, the material's colours
+// taken from the vertex colour where the material sources say so.
+void GlDevice::ApplyLighting(bool pretransformed) {
+    if (pretransformed || !State(RenderState::Lighting)) {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_COLOR_MATERIAL);
+        return;
+    }
+    glEnable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    float ambient[4];
+    UnpackColor(State(RenderState::Ambient), ambient);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, m_material.diffuse.data());
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, m_material.ambient.data());
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, m_material.specular.data());
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, m_material.emissive.data());
+    const bool vertexColor = State(RenderState::ColorVertex) && (m_fvf & kFvfDiffuse);
+    if (!vertexColor) {
+        return;
+    }
+    const bool ambientFromVertex = State(RenderState::AmbientMaterialSource) == kMcsColor1;
+    const bool diffuseFromVertex = State(RenderState::DiffuseMaterialSource) == kMcsColor1;
+    if (ambientFromVertex && diffuseFromVertex) {
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    } else if (ambientFromVertex) {
+        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT);
+    } else if (diffuseFromVertex) {
+        glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+    } else {
+        return;
+    }
+    glEnable(GL_COLOR_MATERIAL);
+}
+
+void GlDevice::ApplyFog(bool pretransformed) {
+    const bool fogFromVertex = pretransformed && (m_fvf & kFvfSpecular);
+    const bool linear = State(RenderState::FogVertexMode) == kFogLinear;
+    if (!State(RenderState::FogEnable) || (pretransformed && !fogFromVertex) ||
+        (!pretransformed && !linear)) {
+        glDisable(GL_FOG);
+        return;
+    }
+    float color[4];
+    UnpackColor(State(RenderState::FogColor), color);
+    glEnable(GL_FOG);
+    glFogfv(GL_FOG_COLOR, color);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    if (fogFromVertex) {
+        glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
+        glFogf(GL_FOG_START, 0.0f);
+        glFogf(GL_FOG_END, 1.0f);
+        return;
+    }
+    glFogi(GL_FOG_COORD_SRC, GL_FRAGMENT_DEPTH);
+    glFogf(GL_FOG_START, BitsToFloat(State(RenderState::FogStart)));
+    glFogf(GL_FOG_END, BitsToFloat(State(RenderState::FogEnd)));
+}
+
+void GlDevice::ApplyStages() {
+    bool cascadeOn = true;
+    for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
+        glActiveTexture(GL_TEXTURE0 + stage);
+        const uint32_t colorOp = StageState(stage, TextureStageState::ColorOp);
+        cascadeOn = cascadeOn && colorOp != kTopDisable;
+        Texture* texture = m_textureObjects.Find(m_textures[stage].value);
+        if (!cascadeOn || !texture) {
+            // An empty stage passes the colour on, as an untextured draw expects.
+            glDisable(GL_TEXTURE_2D);
+            continue;
+        }
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture->name);
+        const GLenum minFilter =
+            GlMinFilter(StageState(stage, TextureStageState::MinFilter),
+                        StageState(stage, TextureStageState::MipFilter), texture->levels > 1);
+        const GLenum magFilter =
+            StageState(stage, TextureStageState::MagFilter) == kTexfLinear ? GL_LINEAR : GL_NEAREST;
+        if (minFilter != texture->appliedMin || magFilter != texture->appliedMag) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(minFilter));
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(magFilter));
+            texture->appliedMin = minFilter;
+            texture->appliedMag = magFilter;
+        }
+        const Combine color = GlCombine(colorOp, StageState(stage, TextureStageState::ColorArg1),
+                                        StageState(stage, TextureStageState::ColorArg2));
+        const Combine alpha = GlCombine(StageState(stage, TextureStageState::AlphaOp),
+                                        StageState(stage, TextureStageState::AlphaArg1),
+                                        StageState(stage, TextureStageState::AlphaArg2));
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, static_cast<GLint>(color.mode));
+        glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_RGB, static_cast<GLint>(color.source0));
+        glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_RGB, static_cast<GLint>(color.source1));
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_RGB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_RGB, GL_SRC_COLOR);
+        glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, static_cast<GLint>(alpha.mode));
+        glTexEnvi(GL_TEXTURE_ENV, GL_SRC0_ALPHA, static_cast<GLint>(alpha.source0));
+        glTexEnvi(GL_TEXTURE_ENV, GL_SRC1_ALPHA, static_cast<GLint>(alpha.source1));
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND0_ALPHA, GL_SRC_ALPHA);
+        glTexEnvi(GL_TEXTURE_ENV, GL_OPERAND1_ALPHA, GL_SRC_ALPHA);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlDevice::ApplyTransforms(bool pretransformed) {
+    const int wanted = pretransformed ? 1 : 0;
+    if (!m_transformsDirty && m_loadedTransforms == wanted) {
+        return;
+    }
+    if (pretransformed) {
+        // Screen pixels, y down; z is kept.
+        CGfxMatrix pixels = CGfxMatrix::Identity();
+        pixels._11 = 2.0f / static_cast<float>(m_width);
+        pixels._22 = -2.0f / static_cast<float>(m_height);
+        pixels._41 = -1.0f;
+        pixels._42 = 1.0f;
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(&pixels._11);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    } else {
+        // Row-vector matrices read column by column are GL's matrices unchanged.
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(&m_transforms[static_cast<size_t>(TransformType::Projection)]._11);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(&m_transforms[static_cast<size_t>(TransformType::View)]._11);
+        glMultMatrixf(&m_transforms[static_cast<size_t>(TransformType::World)]._11);
+        m_transformsDirty = false;
+    }
+    m_loadedTransforms = wanted;
+}
+
+TextureHandle GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels) {
+    uint32_t possible = 1;
+    while (((width | height) >> possible) != 0) {
+        ++possible;
+    }
+    if (width == 0 || height == 0 || width > kMaxTextureSize || height > kMaxTextureSize ||
+        levels == 0 || levels > possible) {
+        return {};
+    }
+    auto texture = std::make_unique<Texture>();
+    texture->width = width;
+    texture->height = height;
+    texture->levels = levels;
+    glGenTextures(1, &texture->name);
+    glBindTexture(GL_TEXTURE_2D, texture->name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
+    for (uint32_t level = 0; level < levels; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8,
+                     static_cast<GLsizei>(std::max(1u, width >> level)),
+                     static_cast<GLsizei>(std::max(1u, height >> level)), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+    }
+    m_statesDirty = true;
+    return TextureHandle{m_textureObjects.Add(std::move(texture))};
+}
+
+bool GlDevice::SetTextureLevel(TextureHandle handle, uint32_t level, const uint8_t* rgba) {
+    Texture* texture = m_textureObjects.Find(handle.value);
+    if (!texture || level >= texture->levels || !rgba) {
+        return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture->name);
+    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0,
+                    static_cast<GLsizei>(std::max(1u, texture->width >> level)),
+                    static_cast<GLsizei>(std::max(1u, texture->height >> level)), GL_RGBA,
+                    GL_UNSIGNED_BYTE, rgba);
+    m_statesDirty = true;
+    return true;
+}
+
+void GlDevice::ReleaseTexture(TextureHandle handle) {
+    if (Texture* texture = m_textureObjects.Find(handle.value)) {
+        glDeleteTextures(1, &texture->name);
+        m_textureObjects.Remove(handle.value);
+        m_statesDirty = true;
+    }
+}
+
+void GlDevice::SetTexture(uint32_t stage, TextureHandle texture) {
+    if (stage < kMaxTextureStages) {
+        m_textures[stage] = texture;
+        m_statesDirty = true;
+    }
+}
+
+bool GlDevice::GetFrontBuffer(std::vector<uint8_t>& bgra) {
+    const size_t rowBytes = size_t{m_width} * 4;
+    std::vector<uint8_t> pixels(rowBytes * m_height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targets->frontFramebuffer);
+    glReadPixels(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height), GL_BGRA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+    BindBackBuffer();
+    if (glGetError() != GL_NO_ERROR) {
+        return false;
+    }
+    bgra = std::move(pixels);
+    return true;
+}
+
+// Only operations the stage combiner builds may be claimed: a Dot3 or bump claim would make the
+// engine pick effects that this device draws as something else.
+DeviceCaps GlDevice::GetDeviceCaps() {
+    return DeviceCaps{kDevCapsHwTransformAndLight, 0};
+}
+
+std::unique_ptr<GlRenderSystem> GlRenderSystem::Create() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<GlRenderSystem>(new GlRenderSystem());
+}
+
+GlRenderSystem::~GlRenderSystem() = default;
+
+// The back buffer lives off screen, so every size the game offers exists in both depths.
+std::vector<DisplayMode> GlRenderSystem::GetAdapterModes() {
+    std::vector<DisplayMode> modes;
+    for (const auto& [width, height] : {std::pair{640u, 480u}, {800u, 600u}, {1024u, 768u}}) {
+        modes.push_back({width, height, ColorFormat::R5G6B5});
+        modes.push_back({width, height, ColorFormat::X8R8G8B8});
+    }
+    return modes;
+}
+
+DisplayMode GlRenderSystem::GetAdapterDisplayMode() {
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        return {1024, 768, ColorFormat::X8R8G8B8};
+    }
+    const ColorFormat format =
+        SDL_BITSPERPIXEL(desktop.format) == 16 ? ColorFormat::R5G6B5 : ColorFormat::X8R8G8B8;
+    return {static_cast<uint32_t>(desktop.w), static_cast<uint32_t>(desktop.h), format};
+}
+
+bool GlRenderSystem::CheckDepthStencil(DepthFormat depth, ColorFormat, ColorFormat) {
+    return depth == DepthFormat::D16 || depth == DepthFormat::D32 || depth == DepthFormat::D24X8 ||
+           depth == DepthFormat::D24S8;
+}
+
+std::unique_ptr<RenderDevice> GlRenderSystem::CreateDevice(const PresentParameters& parameters,
+                                                           VertexProcessing) {
+    return GlDevice::Create(parameters);
+}
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/device/device_object_table.h"
+#include "platform/device/render_device.h"
+
+namespace platform {
+
+// The device on OpenGL's fixed-function pipeline in a compatibility context. Drawing goes into an
+// off-screen back buffer of exactly the requested size; Present copies it to a front buffer (what
+// the screenshot reads) and draws that into the window, scaled to fit with the aspect kept and
+// the gamma ramp applied on the way.
+class GlDevice : public RenderDevice {
+public:
+    // Null when the window cannot carry a context that has what the device needs.
+    static std::unique_ptr<GlDevice> Create(const PresentParameters& parameters);
+    ~GlDevice() override;
+
+    void Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) override;
+    void BeginScene() override;
+    void EndScene() override;
+    void Present() override;
+    void SetRenderState(RenderState state, uint32_t value) override;
+    void SetTextureStageState(uint32_t stage, TextureStageState type, uint32_t value) override;
+    void SetTransform(TransformType type, const CGfxMatrix& matrix) override;
+    void SetMaterial(const DeviceMaterial& material) override;
+    void SetGammaRamp(const GammaRamp& ramp) override;
+    void SetVertexShader(uint32_t fvf) override;
+    VertexBufferHandle CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf,
+                                          Pool pool) override;
+    void ReleaseVertexBuffer(VertexBufferHandle buffer) override;
+    uint8_t* LockVertexBuffer(VertexBufferHandle buffer, uint32_t flags) override;
+    void UnlockVertexBuffer(VertexBufferHandle buffer) override;
+    IndexBufferHandle CreateIndexBuffer(uint32_t length, uint32_t usage, Pool pool) override;
+    void ReleaseIndexBuffer(IndexBufferHandle buffer) override;
+    uint8_t* LockIndexBuffer(IndexBufferHandle buffer, uint32_t flags) override;
+    void UnlockIndexBuffer(IndexBufferHandle buffer) override;
+    void SetStreamSource(VertexBufferHandle buffer, uint32_t stride) override;
+    void SetIndices(IndexBufferHandle buffer, uint32_t baseVertexIndex) override;
+    void DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
+    void DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                              uint32_t startIndex, uint32_t primitiveCount) override;
+    TextureHandle CreateTexture(uint32_t width, uint32_t height, uint32_t levels) override;
+    bool SetTextureLevel(TextureHandle texture, uint32_t level, const uint8_t* rgba) override;
+    void ReleaseTexture(TextureHandle texture) override;
+    void SetTexture(uint32_t stage, TextureHandle texture) override;
+    bool GetFrontBuffer(std::vector<uint8_t>& bgra) override;
+    DeviceCaps GetDeviceCaps() override;
+
+    // The colour format the back buffer really got (a 16-bit request falls back to 32 bits).
+    ColorFormat GetBackBufferFormat() const { return m_backFormat; }
+
+private:
+    struct Buffer;
+    struct Texture;
+    struct Targets;
+
+    explicit GlDevice(const PresentParameters& parameters);
+    bool Initialise();
+    bool CreateTargets();
+    bool CreatePresentProgram();
+    void SetDefaultStates();
+    void UploadGamma();
+    void DrawFrontWithGamma(int left, int bottom, int width, int height);
+
+    bool PrepareDraw(uint32_t vertexCount, uint32_t firstVertex);
+    void ApplyRenderStates(bool pretransformed);
+    void ApplyLighting(bool pretransformed);
+    void ApplyFog(bool pretransformed);
+    void ApplyTransforms(bool pretransformed);
+    void ApplyStages();
+    void BindVertexArrays(const Buffer& buffer, uint32_t firstVertex, uint32_t vertexCount);
+    void BindBackBuffer();
+    void InvalidateState();
+    uint32_t State(RenderState state) const { return m_states[static_cast<size_t>(state)]; }
+    uint32_t StageState(uint32_t stage, TextureStageState type) const {
+        return m_stageStates[stage][static_cast<size_t>(type)];
+    }
+
+    PresentParameters m_parameters;
+    void* m_context = nullptr;
+    uint64_t m_serial;
+    uint32_t m_width;
+    uint32_t m_height;
+    ColorFormat m_backFormat = ColorFormat::Unknown;
+    std::unique_ptr<Targets> m_targets;
+
+    RenderStateValues m_states{};
+    StageStateValues m_stageStates{};
+    std::array<CGfxMatrix, 3> m_transforms;
+    DeviceMaterial m_material;
+    GammaRamp m_gamma;
+    // A ramp that changes no byte lets the frame be copied to the window as it is.
+    bool m_gammaIdentity = true;
+    uint32_t m_fvf = 0;
+    std::array<TextureHandle, kMaxTextureStages> m_textures{};
+    VertexBufferHandle m_stream;
+    uint32_t m_streamStride = 0;
+    IndexBufferHandle m_indices;
+    uint32_t m_baseVertex = 0;
+
+    bool m_statesDirty = true;
+    bool m_transformsDirty = true;
+    int m_loadedTransforms = -1;  // which matrices GL holds: -1 unknown, 0 world/view, 1 pixels
+
+    DeviceObjectTable<Buffer> m_vertexBuffers;
+    DeviceObjectTable<Buffer> m_indexBuffers;
+    DeviceObjectTable<Texture> m_textureObjects;
+    std::vector<float> m_fogCoords;
+};
+
+// The adapter on the window system: the modes it lists and the GL devices it makes.
+class GlRenderSystem : public RenderSystem {
+public:
+    static std::unique_ptr<GlRenderSystem> Create();
+    ~GlRenderSystem() override;
+
+    std::vector<DisplayMode> GetAdapterModes() override;
+    DisplayMode GetAdapterDisplayMode() override;
+    bool CheckDepthStencil(DepthFormat depth, ColorFormat adapter,
+                           ColorFormat renderTarget) override;
+    std::unique_ptr<RenderDevice> CreateDevice(const PresentParameters& parameters,
+                                               VertexProcessing processing) override;
+
+private:
+    GlRenderSystem() = default;
+};
+
+}  // namespace platform

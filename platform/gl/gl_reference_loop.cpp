@@ -1,0 +1,72 @@
+#include "platform/gl/gl_reference_loop.h"
+
+#include <SDL.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "platform/sdl/window.h"
+
+namespace platform {
+
+std::unique_ptr<GlReferenceLoop> GlReferenceLoop::Create(Window& window, uint32_t width,
+                                                         uint32_t height,
+                                                         const std::vector<Vertex>& vertices,
+                                                         const float* projection16) {
+    std::unique_ptr<GlReferenceLoop> loop(new GlReferenceLoop());
+    loop->m_window = &window;
+    window.Place(width, height);
+    auto* native = static_cast<SDL_Window*>(window.GetNativeHandle());
+    loop->m_context = SDL_GL_CreateContext(native);
+    if (!loop->m_context) {
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(0);
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(projection16);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_START, 10.0f);
+    glFogf(GL_FOG_END, 100.0f);
+    const uint32_t texels[4] = {0xFFFFFFFF, 0xFF808080, 0xFF808080, 0xFFFFFFFF};
+    glGenTextures(1, &loop->m_texture);
+    glBindTexture(GL_TEXTURE_2D, loop->m_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glEnable(GL_TEXTURE_2D);
+    glGenBuffers(1, &loop->m_buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, loop->m_buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    constexpr GLsizei stride = sizeof(Vertex);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void*>(0));
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(12));
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(16));
+    loop->m_count = static_cast<int32_t>(vertices.size());
+    return loop;
+}
+
+GlReferenceLoop::~GlReferenceLoop() {
+    if (m_context) {
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_window->GetNativeHandle()), nullptr);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    }
+}
+
+void GlReferenceLoop::DrawFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDrawArrays(GL_TRIANGLES, 0, m_count);
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window->GetNativeHandle()));
+}
+
+}  // namespace platform
