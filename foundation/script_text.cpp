@@ -1,9 +1,6 @@
 #include "foundation/script_text.h"
 
-#include <locale.h>
-
-#include <clocale>
-#include <cstdlib>
+#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -23,10 +20,21 @@ bool IsBlank(uint8_t c) {
     return c == '\t' || c == '\n' || c == '\r' || c == ' ';
 }
 
-// Numbers are written with a point whatever the process's locale says.
+// The text is a decimal number as MatchNumber found it; it is written with a point whatever the
+// process's locale says. Out of range it becomes what "%f" gives: infinity for a too large, zero
+// for a too small magnitude.
 float ParseFloat(const std::string& text) {
-    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-    return strtof_l(text.c_str(), nullptr, cLocale);
+    float value = 0;
+    const std::from_chars_result result =
+        std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        const size_t exponent = text.find_first_of("eE");
+        const bool tiny = exponent != std::string::npos && exponent + 1 < text.size() &&
+                          text[exponent + 1] == '-';
+        const float magnitude = tiny ? 0.0f : std::numeric_limits<float>::infinity();
+        return text[0] == '-' ? -magnitude : magnitude;
+    }
+    return result.ec == std::errc() ? value : 0.0f;
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ TEST(ScriptText, CompilesTheSyntax) {
         {"-inf w\n", R"(0 "w")"},
         {"nan w\n", R"("nan" "w")"},
         {"3e99 w\n", R"(inf "w")"},
+        {"-3e99 1e-99 w\n", R"(-inf 0 "w")"},
         {"- . -. w\n", R"(0 0 0 "w")"},
         {".5 -.25 1e2 1e+ 7E-1\n", "0.5 -0.25 100 1 0.7"},
         {"1.e2 -2. 3.E-1 .e2 w\n", R"(100 -2 0.3 0 "w")"},
