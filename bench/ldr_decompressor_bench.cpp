@@ -1,9 +1,12 @@
-// Decode throughput of the LZSS decoder next to memcpy of the same bytes, and the time to mount
-// a tree of 5,000 files.
+// Decode throughput of the LZSS decoder next to zlib's inflate and memcpy of the same bytes, and
+// the time to mount a tree of 5,000 files. Prints the decoder's rate over inflate's.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,7 +19,7 @@
 
 namespace {
 
-constexpr size_t kMixedBytes = 4 << 20;
+constexpr size_t kMixedBytes = 8 << 20;
 constexpr int kTreeFiles = 5000;
 
 // Half script-like text, half mesh-like floats (positions on a wavy grid, normals, UVs).
@@ -62,8 +65,19 @@ private:
     std::string m_path;
 };
 
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
+    uLongf size = compressBound(data.size());
+    std::vector<uint8_t> packed(size);
+    if (compress2(packed.data(), &size, data.data(), data.size(), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return {};
+    }
+    packed.resize(size);
+    return packed;
+}
+
 struct DecodeFixture {
     std::vector<uint8_t> data = MixedData();
+    std::vector<uint8_t> deflated = Deflate(data);
     BenchDirectory directory;
     std::string path = directory.Path() + "/mixed.bin";
     DecodeFixture() { WriteFileAtomically(path, LzssEncode(data)); }
@@ -106,6 +120,21 @@ void BM_LzssDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_LzssDecode);
 
+void BM_ZlibInflate(benchmark::State& state) {
+    DecodeFixture& fixture = Decoding();
+    std::vector<uint8_t> out(fixture.data.size());
+    for (auto _ : state) {
+        uLongf size = out.size();
+        benchmark::DoNotOptimize(
+            uncompress(out.data(), &size, fixture.deflated.data(), fixture.deflated.size()));
+    }
+    if (out != fixture.data) {
+        state.SkipWithError("inflated bytes differ");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fixture.data.size()));
+}
+BENCHMARK(BM_ZlibInflate);
+
 void BM_MountTree(benchmark::State& state) {
     BenchDirectory tree;
     for (int i = 0; i < kTreeFiles; ++i) {
@@ -121,6 +150,40 @@ void BM_MountTree(benchmark::State& state) {
 }
 BENCHMARK(BM_MountTree)->Unit(benchmark::kMillisecond);
 
+// Prints each run as usual and keeps its bytes per second for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (rate != run.counters.end() && run.run_type == Run::RT_Iteration) {
+                m_rates[run.benchmark_name()] = rate->second.value;
+            }
+        }
+    }
+    void PrintRatio() const {
+        const auto lzss = m_rates.find("BM_LzssDecode");
+        const auto zlib = m_rates.find("BM_ZlibInflate");
+        if (lzss == m_rates.end() || zlib == m_rates.end() || zlib->second <= 0) {
+            std::printf("ratio: not measured\n");
+            return;
+        }
+        std::printf("LZSS decode: %.1f MB/s, zlib inflate: %.1f MB/s, ratio %.3f\n",
+                    lzss->second / 1e6, zlib->second / 1e6, lzss->second / zlib->second);
+    }
+
+private:
+    std::map<std::string, double> m_rates;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,8 @@
 #include "foundation/ldr_decompressor.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t kRingMask = CLdrDecompressor::kRingSize - 1;
@@ -13,63 +16,90 @@ uint64_t LdrMaxDecodedSize(uint64_t streamBytes) {
 }
 
 CLdrDecompressor::CLdrDecompressor(CFile* file)
-    : CLdrBitReader(file), m_ring(std::make_unique<uint8_t[]>(kRingSize)) {}
+    : m_reader(file), m_ring(std::make_unique<uint8_t[]>(kRingSize)) {}
 
 CLdrDecompressor::~CLdrDecompressor() = default;
 
 size_t CLdrDecompressor::Decode(uint8_t* out, size_t n) {
-    const uint8_t* start = out;
-    const size_t requested = n;
+    uint8_t* const start = out;
+    uint8_t* const stop = out + n;
+    CLdrBitReader::Cursor bits = m_reader.Load();
     // Bytes written while the stream still stood within its file.
-    size_t good = HasOverrun() ? 0 : requested;
-    auto markOverrun = [&] {
-        if (HasOverrun() && good == requested) {
+    size_t good = bits.Overrun() ? 0 : n;
+    if (m_pendingLength > 0) {
+        const auto length =
+            static_cast<uint32_t>(std::min<size_t>(m_pendingLength, static_cast<size_t>(n)));
+        out = Copy(start, out, m_pendingDistance, length);
+        m_pendingLength -= length;
+    }
+    while (out < stop) {
+        if (bits.NeedsRefill()) {
+            bits = m_reader.Refill(bits);
+        }
+        // A token takes at most 25 bits; one fill gives 56.
+        bits.Fill();
+        if (bits.Take(1) == 0) {
+            const auto literal = static_cast<uint8_t>(bits.Take(8));
+            if (good == n && bits.Overrun()) {
+                good = static_cast<size_t>(out - start);
+            }
+            *out++ = literal;
+            continue;
+        }
+        const uint32_t distance = (bits.Take(1) ? bits.Take(12) : bits.Take(8)) + 1;
+        uint32_t length = 2;
+        if (bits.Take(1) != 0) {
+            length = bits.Take(1) ? bits.Take(9) + 1 : bits.Take(2) + 3;
+        }
+        if (good == n && bits.Overrun()) {
             good = static_cast<size_t>(out - start);
         }
-    };
-    while (n > 0) {
-        uint32_t length = 0;
-        uint32_t distance = 0;
-        if (m_pending) {
-            length = m_pendingLength;
-            distance = m_pendingDistance;
-            m_pending = false;
-        } else if (ReadBits(1) == 0) {
-            const auto literal = static_cast<uint8_t>(ReadBits(8));
-            markOverrun();
-            *out++ = literal;
-            m_ring[m_ringPosition] = literal;
-            m_ringPosition = (m_ringPosition + 1) & kRingMask;
-            --n;
-            continue;
-        } else {
-            distance = ReadBits(1) ? ReadBits(12) + 1 : ReadBits(8) + 1;
-            if (ReadBits(1) == 0) {
-                length = 2;
-            } else {
-                length = ReadBits(1) ? ReadBits(9) + 1 : ReadBits(2) + 3;
-            }
-            markOverrun();
-        }
-        if (length > n) {
-            m_pending = true;
-            m_pendingLength = length - static_cast<uint32_t>(n);
+        const auto room = static_cast<size_t>(stop - out);
+        if (length > room) {
+            m_pendingLength = length - static_cast<uint32_t>(room);
             m_pendingDistance = distance;
-            length = static_cast<uint32_t>(n);
+            length = static_cast<uint32_t>(room);
         }
-        Copy(out, distance, length);
-        n -= length;
+        out = Copy(start, out, distance, length);
     }
+    m_reader.Store(bits);
+    Remember(start, n);
     return good;
 }
 
-void CLdrDecompressor::Copy(uint8_t*& out, uint32_t distance, uint32_t length) {
-    uint32_t source = (m_ringPosition - distance) & kRingMask;
-    for (uint32_t i = 0; i < length; ++i) {
-        const uint8_t byte = m_ring[source];
-        *out++ = byte;
-        m_ring[m_ringPosition] = byte;
-        m_ringPosition = (m_ringPosition + 1) & kRingMask;
-        source = (source + 1) & kRingMask;
+uint8_t* CLdrDecompressor::Copy(const uint8_t* start, uint8_t* out, uint32_t distance,
+                                uint32_t length) const {
+    // The first bytes of a call may reach back into the previous call's output.
+    while (length > 0 && distance > static_cast<size_t>(out - start)) {
+        const auto back = static_cast<uint32_t>(distance - static_cast<size_t>(out - start));
+        *out++ = m_ring[(m_ringPosition - back) & kRingMask];
+        --length;
     }
+    if (length == 0) {
+        return out;
+    }
+    const uint8_t* from = out - distance;
+    if (distance >= length) {
+        std::memcpy(out, from, length);
+        return out + length;
+    }
+    // Overlapping: the bytes repeat with the distance as their period, so each copy can take
+    // everything written since from.
+    while (length > 0) {
+        const auto chunk = std::min(length, static_cast<uint32_t>(out - from));
+        std::memcpy(out, from, chunk);
+        out += chunk;
+        length -= chunk;
+    }
+    return out;
+}
+
+void CLdrDecompressor::Remember(const uint8_t* start, size_t written) {
+    const auto kept = static_cast<uint32_t>(std::min<size_t>(written, kRingSize));
+    const uint8_t* from = start + written - kept;
+    const uint32_t at = (m_ringPosition + static_cast<uint32_t>(written) - kept) & kRingMask;
+    const uint32_t first = std::min(kept, kRingSize - at);
+    std::memcpy(m_ring.get() + at, from, first);
+    std::memcpy(m_ring.get(), from + first, kept - first);
+    m_ringPosition = (m_ringPosition + static_cast<uint32_t>(written)) & kRingMask;
 }
