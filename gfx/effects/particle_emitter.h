@@ -36,6 +36,12 @@ public:
     void SetFadeCallback(CGfxParticleCallback callback) { m_fade = Valid(callback); }
     void SetLifeCallback(CGfxParticleCallback callback) { m_life = Valid(callback); }
     void SetSizeCallback(CGfxParticleCallback callback) { m_size = Valid(callback); }
+    // Null where none is set.
+    CGfxParticleCallback GetInitCallback() const { return Shown(m_init); }
+    CGfxParticleCallback GetMoveCallback() const { return Shown(m_move); }
+    CGfxParticleCallback GetFadeCallback() const { return Shown(m_fade); }
+    CGfxParticleCallback GetLifeCallback() const { return Shown(m_life); }
+    CGfxParticleCallback GetSizeCallback() const { return Shown(m_size); }
 
     // Revives up to n particles and gives each to the init callback with the engine time.
     void Emit(uint32_t n);
@@ -46,6 +52,9 @@ private:
     static void Nothing(CGfxParticle*, CGfxParticleEmitter*, float) {}
     static CGfxParticleCallback Valid(CGfxParticleCallback callback) {
         return callback ? callback : &Nothing;
+    }
+    static CGfxParticleCallback Shown(CGfxParticleCallback callback) {
+        return callback == &Nothing ? nullptr : callback;
     }
 
     void Age(uint32_t elapsed);
