@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/classlib/cstring.h"
+
+class CEnemy;
+class CGfxComponent;
+class CPowerup;
+
+// What enemies, shots and powerups need from the play class beyond the player state, the stage's
+// tables and the level statistics: its game clock and countdown, hurting the player, giving a
+// spell, the popup label, and the messages to the partner. The play class registers itself as the
+// current host; without one (a scene loaded outside play) the objects read their scripts and stay
+// inert.
+class CCombatHost {
+public:
+    virtual ~CCombatHost() = default;
+
+    static CCombatHost* GetCurrent();
+    static void SetCurrent(CCombatHost* host);
+
+    // The game clock: now and the last frame's delta in milliseconds.
+    virtual int32_t GetTime() const = 0;
+    virtual int32_t GetFrameDelta() const = 0;
+    // True while the start countdown of the level runs.
+    virtual bool IsCountingDown() const = 0;
+
+    // Energy lost by contact and by a spell, before the player's defence factors.
+    virtual void HurtByHit(float damage) = 0;
+    virtual void HurtBySpell(float damage) = 0;
+    // One charge of the spell; nothing for spell 0.
+    virtual void GiveSpell(int32_t spell) = 0;
+    // Pops the label up at the component's node, replacing the points popup.
+    virtual void ShowPopup(const CString& label, CGfxComponent* at, float red, float green,
+                           float blue) = 0;
+
+    // Queued on the player state's connection; called only while it has one.
+    virtual void SendRemoveEnemy(CEnemy& enemy) = 0;
+    virtual void SendRemovePowerup(CPowerup& powerup) = 0;
+    virtual void SendGiveSpell(int32_t spell) = 0;
+};
