@@ -1,6 +1,7 @@
 #include <array>
 #include <optional>
 
+#include "foundation/byte_reader.h"
 #include "gfx/image/image_formats.h"
 
 namespace platform::image_formats {
@@ -8,6 +9,7 @@ namespace platform::image_formats {
 namespace {
 
 constexpr size_t kFileHeaderSize = 14;
+constexpr size_t kDataOffsetField = 10;
 constexpr uint32_t kInfoHeaderSize = 40;
 // Headers from this size on carry an alpha mask after the three colour masks.
 constexpr uint32_t kAlphaMaskHeaderSize = 56;
@@ -26,15 +28,19 @@ struct BmpHeader {
     uint32_t colorsUsed;
 };
 
-BmpHeader ReadHeader(ByteReader& file) {
-    return {file.U32(10),
-            file.U32(14),
-            static_cast<int32_t>(file.U32(18)),
-            static_cast<int32_t>(file.U32(22)),
-            file.U16(26),
-            file.U16(28),
-            file.U32(30),
-            file.U32(46)};
+BmpHeader ReadHeader(CByteReader& file) {
+    BmpHeader header;
+    file.Seek(kDataOffsetField);
+    header.dataOffset = file.ReadU32();
+    header.infoSize = file.ReadU32();
+    header.width = file.ReadI32();
+    header.height = file.ReadI32();
+    header.planes = file.ReadU16();
+    header.bitsPerPixel = file.ReadU16();
+    header.compression = file.ReadU32();
+    file.Skip(12);  // image size and resolution
+    header.colorsUsed = file.ReadU32();
+    return header;
 }
 
 // One channel of a bit-mask pixel: where its bits sit and how many there are.
@@ -74,15 +80,17 @@ struct PixelMasks {
                                     Channel(0x00FF0000u), Channel()};
 };
 
-std::optional<PixelMasks> ReadMasks(ByteReader& file, const BmpHeader& header) {
+std::optional<PixelMasks> ReadMasks(CByteReader& file, const BmpHeader& header) {
     PixelMasks masks;
     if (header.compression != kBitFields) {
         return masks;
     }
-    masks.channels = {
-        Channel(file.U32(kMasksOffset + 8)), Channel(file.U32(kMasksOffset + 4)),
-        Channel(file.U32(kMasksOffset)),
-        Channel(header.infoSize >= kAlphaMaskHeaderSize ? file.U32(kMasksOffset + 12) : 0)};
+    file.Seek(kMasksOffset);
+    const uint32_t red = file.ReadU32();
+    const uint32_t green = file.ReadU32();
+    const uint32_t blue = file.ReadU32();
+    const uint32_t alpha = header.infoSize >= kAlphaMaskHeaderSize ? file.ReadU32() : 0;
+    masks.channels = {Channel(blue), Channel(green), Channel(red), Channel(alpha)};
     for (const Channel& channel : masks.channels) {
         if (!channel.IsContiguous()) {
             return std::nullopt;
@@ -109,7 +117,7 @@ bool LooksLikeBmp(const uint8_t* data, size_t size) {
 // (the alpha mask of the longer headers included); rows are padded to four bytes and stored
 // bottom-up unless the height is negative.
 std::optional<Image> DecodeBmp(const uint8_t* data, size_t size) {
-    ByteReader file(data, size);
+    CByteReader file(data, size);
     const BmpHeader header = ReadHeader(file);
     if (!file.Ok() || !LooksLikeBmp(data, size) || header.infoSize < kInfoHeaderSize ||
         header.planes != 1 || !IsSupportedLayout(header)) {
@@ -128,23 +136,29 @@ std::optional<Image> DecodeBmp(const uint8_t* data, size_t size) {
     }
     const uint64_t paletteOffset = kFileHeaderSize + uint64_t{header.infoSize};
     const uint64_t paletteEntries = header.colorsUsed == 0 ? 256 : header.colorsUsed;
-    if (bits == 8 && (paletteEntries > 256 || !file.Has(paletteOffset, paletteEntries * 4))) {
-        return std::nullopt;
+    const uint8_t* palette = nullptr;
+    if (bits == 8) {
+        file.Seek(paletteOffset);
+        palette = paletteEntries <= 256 ? file.ReadSpan(paletteEntries * 4) : nullptr;
+        if (!palette) {
+            return std::nullopt;
+        }
     }
     const uint64_t stride = (width * bits / 8 + 3) / 4 * 4;
-    if (!file.Has(header.dataOffset, stride * height)) {
+    file.Seek(header.dataOffset);
+    const uint8_t* rows = file.ReadSpan(stride * height);
+    if (!rows) {
         return std::nullopt;
     }
     Image image{static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
     for (uint32_t row = 0; row < height; ++row) {
-        const uint8_t* source = data + header.dataOffset + row * stride;
+        const uint8_t* source = rows + row * stride;
         const uint32_t y = topDown ? row : uint32_t(height) - 1 - row;
         for (uint32_t x = 0; x < width; ++x) {
             uint8_t* out = image.At(x, y);
             const uint8_t* pixel = source + size_t{x} * (bits / 8);
             if (bits == 32) {
-                const uint32_t value = uint32_t{pixel[0]} | uint32_t{pixel[1]} << 8 |
-                                       uint32_t{pixel[2]} << 16 | uint32_t{pixel[3]} << 24;
+                const uint32_t value = CByteReader(pixel, 4).ReadU32();
                 out[0] = masks->channels[2].Read(value, 0);
                 out[1] = masks->channels[1].Read(value, 0);
                 out[2] = masks->channels[0].Read(value, 0);
@@ -153,8 +167,7 @@ std::optional<Image> DecodeBmp(const uint8_t* data, size_t size) {
             }
             if (bits == 8) {
                 // An index past the palette reads as black rather than past the table.
-                pixel =
-                    *pixel < paletteEntries ? data + paletteOffset + size_t{*pixel} * 4 : nullptr;
+                pixel = *pixel < paletteEntries ? palette + size_t{*pixel} * 4 : nullptr;
             }
             out[0] = pixel ? pixel[2] : 0;
             out[1] = pixel ? pixel[1] : 0;

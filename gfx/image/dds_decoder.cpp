@@ -1,6 +1,7 @@
 #include <array>
 #include <cstring>
 
+#include "foundation/byte_reader.h"
 #include "gfx/image/image_formats.h"
 
 namespace platform::image_formats {
@@ -12,10 +13,6 @@ constexpr size_t kHeaderSize = 124;
 constexpr size_t kDataOffset = 4 + kHeaderSize;
 
 // Header fields, as offsets from the start of the file.
-constexpr size_t kSizeField = 4;
-constexpr size_t kFlagsField = 8;
-constexpr size_t kHeightField = 12;
-constexpr size_t kWidthField = 16;
 constexpr size_t kDepthField = 24;
 constexpr size_t kPixelFormat = 76;
 constexpr size_t kCaps2Field = 112;
@@ -79,8 +76,9 @@ std::array<Rgba, 4> BlockPalette(uint16_t c0, uint16_t c1, bool allowThreeColors
 
 // Decodes the 4 x 4 colours of an 8-byte colour block into texel rows of the block.
 void DecodeColorBlock(const uint8_t* block, bool allowThreeColors, Rgba texels[16]) {
-    const auto c0 = uint16_t(block[0] | block[1] << 8);
-    const auto c1 = uint16_t(block[2] | block[3] << 8);
+    CByteReader ends(block, 4);
+    const uint16_t c0 = ends.ReadU16();
+    const uint16_t c1 = ends.ReadU16();
     const std::array<Rgba, 4> palette = BlockPalette(c0, c1, allowThreeColors);
     for (int i = 0; i < 16; ++i) {
         const int index = block[4 + i / 4] >> (2 * (i % 4)) & 3;
@@ -121,16 +119,17 @@ void DecodeInterpolatedAlpha(const uint8_t* block, Rgba texels[16]) {
 
 enum class BlockKind { Dxt1, Dxt3, Dxt5 };
 
-std::optional<Image> DecodeBlocks(ByteReader& file, uint32_t width, uint32_t height,
+std::optional<Image> DecodeBlocks(CByteReader& file, uint32_t width, uint32_t height,
                                   BlockKind kind) {
     const uint64_t blockBytes = kind == BlockKind::Dxt1 ? 8 : 16;
     const uint64_t blocksWide = (uint64_t{width} + 3) / 4;
     const uint64_t blocksHigh = (uint64_t{height} + 3) / 4;
-    if (!file.Has(kDataOffset, blocksWide * blocksHigh * blockBytes)) {
+    file.Seek(kDataOffset);
+    const uint8_t* block = file.ReadSpan(blocksWide * blocksHigh * blockBytes);
+    if (!block) {
         return std::nullopt;
     }
     Image image(width, height);
-    const uint8_t* block = file.Data() + kDataOffset;
     for (uint64_t by = 0; by < blocksHigh; ++by) {
         for (uint64_t bx = 0; bx < blocksWide; ++bx, block += blockBytes) {
             Rgba texels[16];
@@ -183,14 +182,16 @@ uint8_t Extract(const Channel& channel, uint32_t value) {
 }
 
 // Uncompressed pixels described by bit masks: RGB with or without alpha, luminance, alpha only.
-std::optional<Image> DecodeMasked(ByteReader& file, uint32_t width, uint32_t height,
+std::optional<Image> DecodeMasked(CByteReader& file, uint32_t width, uint32_t height,
                                   const PixelFormat& format) {
     const uint32_t bytesPerPixel = format.bitCount / 8;
     if (format.bitCount % 8 != 0 || bytesPerPixel < 1 || bytesPerPixel > 4) {
         return std::nullopt;
     }
     const uint64_t pitch = uint64_t{width} * bytesPerPixel;
-    if (!file.Has(kDataOffset, pitch * height)) {
+    file.Seek(kDataOffset);
+    const uint8_t* row = file.ReadSpan(pitch * height);
+    if (!row) {
         return std::nullopt;
     }
     const bool luminance = format.flags & kPixelLuminance;
@@ -204,7 +205,6 @@ std::optional<Image> DecodeMasked(ByteReader& file, uint32_t width, uint32_t hei
         return std::nullopt;
     }
     Image image(width, height);
-    const uint8_t* row = file.Data() + kDataOffset;
     for (uint32_t y = 0; y < height; ++y, row += pitch) {
         for (uint32_t x = 0; x < width; ++x) {
             const uint8_t* source = row + size_t{x} * bytesPerPixel;
@@ -231,31 +231,37 @@ std::optional<Image> DecodeMasked(ByteReader& file, uint32_t width, uint32_t hei
 }  // namespace
 
 bool LooksLikeDds(const uint8_t* data, size_t size) {
-    ByteReader file(data, size);
-    return file.U32(0) == kMagic && file.Ok();
+    CByteReader file(data, size);
+    return file.ReadU32() == kMagic && file.Ok();
 }
 
 std::optional<Image> DecodeDds(const uint8_t* data, size_t size) {
-    ByteReader file(data, size);
-    if (!file.Has(0, kDataOffset) || file.U32(0) != kMagic || file.U32(kSizeField) != kHeaderSize) {
+    CByteReader file(data, size);
+    if (file.Remaining() < kDataOffset || file.ReadU32() != kMagic ||
+        file.ReadU32() != kHeaderSize) {
         return std::nullopt;
     }
-    const uint32_t flags = file.U32(kFlagsField);
-    const uint32_t height = file.U32(kHeightField);
-    const uint32_t width = file.U32(kWidthField);
-    const uint32_t depth = file.U32(kDepthField);
-    const uint32_t caps2 = file.U32(kCaps2Field);
+    const uint32_t flags = file.ReadU32();
+    const uint32_t height = file.ReadU32();
+    const uint32_t width = file.ReadU32();
+    file.Seek(kDepthField);
+    const uint32_t depth = file.ReadU32();
+    file.Seek(kPixelFormat + 4);
+    PixelFormat format;
+    format.flags = file.ReadU32();
+    format.fourCc = file.ReadU32();
+    format.bitCount = file.ReadU32();
+    for (uint32_t& mask : format.masks) {
+        mask = file.ReadU32();
+    }
+    file.Seek(kCaps2Field);
+    const uint32_t caps2 = file.ReadU32();
     if ((caps2 & (kCaps2CubeMap | kCaps2Volume)) || ((flags & kFlagDepth) && depth > 1)) {
         return std::nullopt;
     }
     if (!IsAcceptableImageSize(width, height)) {
         return std::nullopt;
     }
-    const PixelFormat format{file.U32(kPixelFormat + 4),
-                             file.U32(kPixelFormat + 8),
-                             file.U32(kPixelFormat + 12),
-                             {file.U32(kPixelFormat + 16), file.U32(kPixelFormat + 20),
-                              file.U32(kPixelFormat + 24), file.U32(kPixelFormat + 28)}};
     if (format.flags & kPixelFourCc) {
         switch (format.fourCc) {
             case FourCc('D', 'X', 'T', '1'):

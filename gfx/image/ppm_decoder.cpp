@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "foundation/byte_reader.h"
 #include "gfx/image/image_formats.h"
 
 namespace platform::image_formats {
@@ -102,11 +103,12 @@ std::optional<Image> DecodePpm(const uint8_t* data, size_t size) {
         if (!tokens.SkipSingleSpace()) {
             return std::nullopt;
         }
-        ByteReader file(data, size);
-        if (!file.Has(tokens.Offset(), samples * sampleBytes)) {
+        CByteReader file(data, size);
+        file.Seek(tokens.Offset());
+        const uint8_t* source = file.ReadSpan(samples * sampleBytes);
+        if (!source) {
             return std::nullopt;
         }
-        const uint8_t* source = data + tokens.Offset();
         for (size_t i = 0; i < samples; ++i) {
             const uint32_t sample =
                 sampleBytes == 2 ? uint32_t(source[2 * i] << 8 | source[2 * i + 1]) : source[i];

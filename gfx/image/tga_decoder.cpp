@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/byte_reader.h"
 #include "gfx/image/image_formats.h"
 
 namespace platform::image_formats {
@@ -34,9 +35,20 @@ struct TgaHeader {
     bool RightToLeft() const { return descriptor & 0x10; }
 };
 
-TgaHeader ReadHeader(ByteReader& file) {
-    return {file.U8(0),   file.U8(1),   file.U8(2),  file.U16(5), file.U8(7),
-            file.U16(12), file.U16(14), file.U8(16), file.U8(17)};
+TgaHeader ReadHeader(CByteReader& file) {
+    TgaHeader header;
+    header.idLength = file.ReadU8();
+    header.colorMapType = file.ReadU8();
+    header.type = file.ReadU8();
+    file.Skip(2);  // first colour map index
+    header.colorMapLength = file.ReadU16();
+    header.colorMapEntryBits = file.ReadU8();
+    file.Skip(4);  // origin
+    header.width = file.ReadU16();
+    header.height = file.ReadU16();
+    header.bitsPerPixel = file.ReadU8();
+    header.descriptor = file.ReadU8();
+    return header;
 }
 
 bool SupportedDepth(const TgaHeader& header) {
@@ -47,7 +59,7 @@ bool SupportedDepth(const TgaHeader& header) {
            header.bitsPerPixel == 32;
 }
 
-bool ValidHeader(ByteReader& file, const TgaHeader& header) {
+bool ValidHeader(const CByteReader& file, const TgaHeader& header) {
     if (!file.Ok() || header.colorMapType > 1) {
         return false;
     }
@@ -73,7 +85,7 @@ void ConvertPixel(const TgaHeader& header, const uint8_t* source, uint8_t* out) 
     switch (header.bitsPerPixel) {
         case 15:
         case 16: {
-            const int value = source[0] | source[1] << 8;
+            const int value = CByteReader(source, 2).ReadU16();
             const int r = value >> 10 & 0x1F;
             const int g = value >> 5 & 0x1F;
             const int b = value & 0x1F;
@@ -92,41 +104,39 @@ void ConvertPixel(const TgaHeader& header, const uint8_t* source, uint8_t* out) 
 }
 
 // Reads width x height stored pixels, unpacking run-length packets when the type has them.
-bool ReadPixels(ByteReader& file, const TgaHeader& header, size_t offset,
+bool ReadPixels(CByteReader& file, const TgaHeader& header, size_t offset,
                 std::vector<uint8_t>& out) {
     const size_t bytesPerPixel = (header.bitsPerPixel + 7) / 8;
     const size_t count = size_t{header.width} * header.height;
+    file.Seek(offset);
     if (!header.Rle()) {
-        if (!file.Has(offset, count * bytesPerPixel)) {
+        const uint8_t* pixels = file.ReadSpan(count * bytesPerPixel);
+        if (!pixels) {
             return false;
         }
-        out.assign(file.Data() + offset, file.Data() + offset + count * bytesPerPixel);
+        out.assign(pixels, pixels + count * bytesPerPixel);
         return true;
     }
     // A packet of one count byte and one pixel stands for at most 128 pixels.
-    if (!file.Has(offset, 0) || (file.Size() - offset) * 128 < count) {
+    if (!file.Ok() || file.Remaining() * 128 < count) {
         return false;
     }
     out.clear();
     out.reserve(count * bytesPerPixel);
     size_t done = 0;
     while (done < count) {
-        if (!file.Has(offset, 1)) {
-            return false;
-        }
-        const uint8_t packet = file.Data()[offset++];
+        const uint8_t packet = file.ReadU8();
         const size_t run = std::min<size_t>((packet & 0x7F) + 1, count - done);
         const bool repeated = packet & 0x80;
         const size_t stored = repeated ? 1 : (packet & 0x7F) + 1;
-        if (!file.Has(offset, stored * bytesPerPixel)) {
+        const uint8_t* source = file.ReadSpan(stored * bytesPerPixel);
+        if (!source) {
             return false;
         }
-        const uint8_t* source = file.Data() + offset;
         for (size_t i = 0; i < run; ++i) {
             const uint8_t* pixel = repeated ? source : source + i * bytesPerPixel;
             out.insert(out.end(), pixel, pixel + bytesPerPixel);
         }
-        offset += stored * bytesPerPixel;
         done += run;
     }
     return true;
@@ -135,19 +145,13 @@ bool ReadPixels(ByteReader& file, const TgaHeader& header, size_t offset,
 }  // namespace
 
 bool LooksLikeTga(const uint8_t* data, size_t size) {
-    ByteReader file(data, size);
-    if (!file.Has(0, kHeaderSize)) {
-        return false;
-    }
+    CByteReader file(data, size);
     const TgaHeader header = ReadHeader(file);
     return ValidHeader(file, header);
 }
 
 std::optional<Image> DecodeTga(const uint8_t* data, size_t size) {
-    ByteReader file(data, size);
-    if (!file.Has(0, kHeaderSize)) {
-        return std::nullopt;
-    }
+    CByteReader file(data, size);
     const TgaHeader header = ReadHeader(file);
     if (!ValidHeader(file, header) || !IsAcceptableImageSize(header.width, header.height)) {
         return std::nullopt;
