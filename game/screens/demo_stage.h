@@ -4,6 +4,8 @@
 
 #include "audio/music_player.h"
 #include "gfx/gui/screen.h"
+
+class CGfxScene;
 #include "gfx/level/camera_path.h"
 
 // Stands in for the game object until the menus and the play class exist: it shows the demo
@@ -21,6 +23,10 @@ public:
 
     void OnKeyDown(uint32_t code, uint32_t character) override;
     void OnFrame() override;
+
+    // Particle systems of demo scripts have no emitter of their own: each gets this preset.
+    static constexpr int kDemoEffect = 1;
+    static void GiveEffects(CGfxScene& scene);
 
     // Where on the path the ride is after the given milliseconds; loops at the path's end.
     float RideTime(uint32_t elapsed) const;

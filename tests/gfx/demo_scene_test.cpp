@@ -44,7 +44,7 @@ TEST_F(DemoSceneTest, TheDemoMeshesLoadAndTheSceneBuildsItsNodes) {
     script.ProcessScript("demoscene");
     EXPECT_TRUE(CapturedMessages::Texts().empty());
     const CGfxNodeList& objects = m_engine.GetScene()->GetObjects();
-    ASSERT_EQ(objects.Count(), 6u);
+    ASSERT_EQ(objects.Count(), 9u);
     for (size_t i = 0; i < objects.Size(); ++i) {
         auto* geometry = dynamic_cast<CGfxGeometry*>(objects.At(i)->GetSlot(1));
         ASSERT_NE(geometry, nullptr) << objects.At(i)->GetName().GetText();

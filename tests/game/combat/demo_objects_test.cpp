@@ -1,0 +1,85 @@
+// The demo data's game objects, read from the assembled data tree.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/engine_time.h"
+#include "foundation/gfx_script.h"
+#include "foundation/global_folder.h"
+#include "foundation/script_cache.h"
+#include "game/combat/enemy.h"
+#include "game/combat/enemy_sounds.h"
+#include "game/combat/powerup.h"
+#include "game/screens/demo_stage.h"
+#include "gfx/effects/particle_emitter.h"
+#include "gfx/effects/particle_system.h"
+#include "gfx/scene/node.h"
+#include "gfx/scene/scene.h"
+#include "tests/gfx/recording_fixture.h"
+#include "tests/support/captured_messages.h"
+
+namespace {
+
+class DemoObjectsTest : public RecordingEngineTest {
+protected:
+    void SetUp() override {
+        RecordingEngineTest::SetUp();
+        ResetEngineTime();
+        FreeCachedScripts();
+        MountGlobalFolder(FARROWDALE_DATA_DIR);
+        CapturedMessages::Clear();
+    }
+    void TearDown() override {
+        m_engine.GetScene()->Reset();
+        FreeCachedScripts();
+    }
+
+    template <typename Component>
+    std::vector<Component*> Find() {
+        std::vector<Component*> found;
+        const CGfxNodeList& objects = m_engine.GetScene()->GetObjects();
+        for (size_t i = 0; i < objects.Size(); ++i) {
+            if (auto* c = dynamic_cast<Component*>(
+                    objects.At(i)->GetComponent(&Component::s_classDesc))) {
+                found.push_back(c);
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(DemoObjectsTest, DemoSceneHasAnEnemyAndPowerupsWhoseNamesPickSounds) {
+    CGfxScript script;
+    script.ProcessScript("fx");
+    script.ProcessScript("demoscene");
+    EXPECT_TRUE(CapturedMessages::Texts().empty()) << CapturedMessages::Texts().front();
+
+    const auto enemies = Find<CEnemy>();
+    ASSERT_EQ(enemies.size(), 1u);
+    EXPECT_EQ(std::string(enemies[0]->GetScriptName()), "bug01");
+    EXPECT_NE(FindEnemySounds(enemies[0]->GetScriptName()), nullptr);
+    EXPECT_EQ(enemies[0]->GetPathMode(), CEnemy::kFly);
+    EXPECT_EQ(enemies[0]->GetHitPoints(), 100);
+    EXPECT_FALSE(enemies[0]->IsRefused());
+
+    const auto powerups = Find<CPowerup>();
+    ASSERT_EQ(powerups.size(), 2u);
+    for (CPowerup* powerup : powerups) {
+        const std::string name = powerup->GetOwner()->GetSecondName().GetText();
+        EXPECT_NE(CPowerup::PickupSound(name), nullptr) << name;
+        EXPECT_FALSE(powerup->GetLabel().empty()) << name;
+    }
+}
+
+TEST_F(DemoObjectsTest, DemoParticleSystemsGetThePreset) {
+    CGfxScript script;
+    script.ProcessScript("fx");
+    script.ProcessScript("demoscene");
+    CDemoStage::GiveEffects(*m_engine.GetScene());
+    const auto systems = Find<CGfxParticleSystem>();
+    ASSERT_EQ(systems.size(), 1u) << "the pulsing pyramid's";
+    ASSERT_NE(systems[0]->GetEmitter(), nullptr);
+    EXPECT_EQ(systems[0]->GetEmitter()->GetEmitLimit(), 10000) << "preset 1, the ice spiral";
+}
+
+}  // namespace
