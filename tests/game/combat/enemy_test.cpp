@@ -7,7 +7,10 @@
 
 #include "game/combat/enemy_sounds.h"
 #include "game/combat/shot.h"
+#include "gfx/resources/animation_data.h"
+#include "gfx/scene/animation.h"
 #include "tests/game/combat/combat_fixture.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 
@@ -181,6 +184,35 @@ TEST_F(EnemyTest, AttackIsStrictAtTheRangeAndTheInterval) {
     m_host.now = 2002;
     enemy->Update();
     EXPECT_EQ(ShotCount(), 2u);
+}
+
+TEST_F(EnemyTest, AttackAnimationHoldsTheShotUntilItsMiddleKey) {
+    FakeClock clock(50000);
+    // Action 1 of four keys of 100 ms on keyframes 0..3: the shot leaves at keyframe 2.
+    auto* data = new CGfxAnimationData;
+    data->AddActionKey(0, 0, 0, 100);
+    for (uint32_t key = 0; key < 4; ++key) {
+        data->AddActionKey(1, key, (key + 1) % 4, 100);
+    }
+    CEnemy* enemy = AddEnemy({99, 0, 0}, "1 1 0 0 100 0 none 0");
+    auto* animation = new CGfxAnimation;
+    animation->SetAnimationData(data);
+    NodeOf(enemy)->AddComponent(animation);
+    animation->Render();  // the first pose starts action 0
+    enemy->Render();
+    m_host.now = 20000;
+    enemy->Update();
+    EXPECT_TRUE(enemy->IsAttacking());
+    EXPECT_EQ(animation->GetAction(), 1);
+    for (uint32_t ms : {150u, 100u}) {
+        clock.Advance(ms);
+        animation->Render();
+        enemy->Update();
+        EXPECT_EQ(ShotCount(), animation->GetFrameA() >= 2 ? 1u : 0u) << animation->GetFrameA();
+    }
+    EXPECT_EQ(animation->GetFrameA(), 2);
+    EXPECT_FALSE(enemy->IsAttacking());
+    EXPECT_EQ(enemy->GetLastAttack(), 20000);
 }
 
 TEST_F(EnemyTest, SpellOutsideTheTableFiresNothing) {
