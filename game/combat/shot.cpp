@@ -117,18 +117,16 @@ CShot::CShot(CGfxVector origin, const CGfxVector* direction, CGfxNode* target, i
             m_distance = static_cast<float>((at - origin).Length());
         }
     }
+    CGfxScene* scene = Scene();
+    if (!scene) {
+        return;
+    }
     origin = origin + m_direction * 2.0f;
     CGfxTransformation* placement = nullptr;
     CGfxParticleSystem* system = nullptr;
     CGfxNode* node = NewEffectNode(flies ? m_spell.trailEffect : CShotSpell::kNoEffect, origin,
                                    placement, system);
     node->AddComponent(this);
-    CGfxScene* scene = Scene();
-    if (!scene) {
-        // No scene to fly in: the node is the shot's only holder and takes it along.
-        delete node;
-        return;
-    }
     scene->AddObject(node);
     if (!flies) {
         node->Delete();

@@ -54,7 +54,8 @@ public:
     CShot();
     // Builds the shot's node with its trail and transformation and puts it in the scene and on
     // its update list. A shot with no direction, or from a position that is no number, removes
-    // its node at once and flies nowhere.
+    // its node at once and flies nowhere. Without an engine scene nothing is built and the shot
+    // stays the caller's, as any component never added to a node.
     CShot(CGfxVector origin, const CGfxVector* direction, CGfxNode* target, int32_t owner,
           int32_t spell);
     ~CShot() override;
