@@ -9,7 +9,7 @@
 #include "foundation/log.h"
 #include "game/app/game_dlg.h"
 #include "game/app/setup_dlg.h"
-#include "game/screens/demo_stage.h"
+#include "game/screens/main_stage.h"
 #include "gfx/2d/font.h"
 #include "gfx/device/display.h"
 #include "gfx/engine/engine.h"
@@ -118,7 +118,7 @@ bool CGameApp::InitInstance() {
     }
     RunStartupScripts();
     m_quality = setup.GetQuality();
-    SetTopObject(std::make_unique<CDemoStage>());
+    SetTopObject(std::make_unique<CMainStage>(m_quality));
     return true;
 }
 
@@ -246,8 +246,16 @@ bool CGameApp::OnIdle(long) {
             m_topObject->OnFrame();
         }
     }
-    m_engine->RenderFrame();
+    // A playing comic draws its own frames in the game object's frame.
+    if (IsDeveloperMode() || !HoldsComic()) {
+        m_engine->RenderFrame();
+    }
     return true;
+}
+
+bool CGameApp::HoldsComic() const {
+    const auto* game = dynamic_cast<const CMainStage*>(m_topObject.get());
+    return game != nullptr && game->GetComic() != nullptr;
 }
 
 int CGameApp::ExitInstance() {

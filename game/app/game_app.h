@@ -85,6 +85,8 @@ private:
     uint32_t PollMouse(uint32_t width, uint32_t height);
     uint32_t PollJoystick();
     void SendKey(uint32_t code);
+    // Whether the top object is the game object playing a comic.
+    bool HoldsComic() const;
 
     Environment m_environment;
     std::unique_ptr<CGameDlg> m_mainWindow;

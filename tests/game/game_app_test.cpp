@@ -5,16 +5,22 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "foundation/script_cache.h"
 #include "game/app/game_dlg.h"
+#include "game/screens/main_stage.h"
 #include "gfx/device/display.h"
 #include "gfx/engine/engine.h"
 #include "gfx/gui/screen.h"
 #include "gfx/scene/scene.h"
 #include "platform/recording/recording_device.h"
+#include "tests/support/cached_script.h"
 #include "tests/support/captured_messages.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -91,6 +97,21 @@ platform::MouseState Mouse(int32_t x, int32_t y, int32_t z, std::vector<int> pre
     return state;
 }
 
+// The game object reads and writes its files in the working directory: a fresh one per test.
+class WorkingDirectory {
+public:
+    WorkingDirectory() : m_previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(m_dir.Path());
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(m_previous); }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+private:
+    TempDir m_dir;
+    std::filesystem::path m_previous;
+};
+
 class GameAppTest : public ::testing::Test {
 protected:
     GameAppTest() : m_app(MakeEnvironment()) {}
@@ -126,6 +147,7 @@ protected:
 
     void TearDown() override { m_app.ExitInstance(); }
 
+    WorkingDirectory m_workingDirectory;
     platform::RecordingBackEnd m_backEnd;
     bool m_noMouse = false;
     uint64_t m_physical = uint64_t{1} << 32;
@@ -359,3 +381,41 @@ TEST_F(GameAppTest, StartUpFailuresReleaseWhatWasMade) {
 }
 
 }  // namespace
+
+namespace {
+
+size_t Count(const std::vector<std::string>& calls, const std::string& kind) {
+    return size_t(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+        return call.rfind(kind + "(", 0) == 0;
+    }));
+}
+
+}  // namespace
+
+TEST_F(GameAppTest, APlayingComicDrawsInPlaceOfTheEngineFrame) {
+    FakeClock clock(0);
+    ASSERT_TRUE(m_app.InitInstance());
+    auto* game = dynamic_cast<CMainStage*>(m_app.GetTopObject());
+    ASSERT_NE(game, nullptr);
+    m_backEnd.Calls().clear();
+    m_app.OnIdle(0);
+    EXPECT_EQ(Count(m_backEnd.Calls(), "Clear"), 1u);
+    EXPECT_EQ(Count(m_backEnd.Calls(), "Present"), 1u);
+
+    CacheScript("comicOutro",
+                "frame { state 0 0.5 0.5 1 1 1 1 1 1 state 100000 0.5 0.5 1 1 1 "
+                "1 1 1 }\n");
+    game->StartComic("comicOutro");
+    for (int pass = 0; pass < 3; ++pass) {
+        m_backEnd.Calls().clear();
+        clock.Advance(20);
+        m_app.OnIdle(0);
+        EXPECT_EQ(Count(m_backEnd.Calls(), "Clear"), 1u) << pass;
+        EXPECT_EQ(Count(m_backEnd.Calls(), "Present"), 1u) << pass;
+        EXPECT_NE(std::find(m_backEnd.Calls().begin(), m_backEnd.Calls().end(),
+                            "Clear(3, 0x00000000, 1, 0)"),
+                  m_backEnd.Calls().end())
+            << "the comic's black clear";
+    }
+    FreeCachedScripts();
+}

@@ -10,7 +10,7 @@
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_sounds.h"
 #include "game/combat/powerup.h"
-#include "game/screens/demo_stage.h"
+#include "game/screens/demo_effects.h"
 #include "gfx/effects/particle_emitter.h"
 #include "gfx/effects/particle_system.h"
 #include "gfx/scene/node.h"
@@ -75,7 +75,7 @@ TEST_F(DemoObjectsTest, DemoParticleSystemsGetThePreset) {
     CGfxScript script;
     script.ProcessScript("fx");
     script.ProcessScript("demoscene");
-    CDemoStage::GiveEffects(*m_engine.GetScene());
+    GiveDemoEffects(*m_engine.GetScene());
     const auto systems = Find<CGfxParticleSystem>();
     ASSERT_EQ(systems.size(), 1u) << "the pulsing pyramid's";
     ASSERT_NE(systems[0]->GetEmitter(), nullptr);

@@ -1,0 +1,349 @@
+#include "game/screens/main_stage.h"
+
+#include "audio/sound_effects.h"
+#include "game/files/player.h"
+#include "game/files/player_list.h"
+#include "game/screens/demo_effects.h"
+#include "game/screens/menu_character.h"
+#include "game/screens/menu_character_list.h"
+#include "game/screens/menu_credits.h"
+#include "game/screens/menu_delete_character.h"
+#include "game/screens/menu_main.h"
+#include "game/screens/menu_new_character.h"
+#include "game/screens/menu_quit.h"
+#include "gfx/engine/engine.h"
+#include "gfx/resources/material.h"
+#include "gfx/scene/camera.h"
+#include "gfx/scene/scene.h"
+#include "platform/sdl/message_loop.h"
+
+namespace {
+
+CMainStage* g_mainStage = nullptr;
+
+constexpr const char* kSoundMenuMove = "me01";
+constexpr const char* kSoundMenuSelect = "me02";
+constexpr const char* kSoundLevelStart = "ing01";
+// The first of a level's texts in the configuration names its script.
+constexpr int kLevelScriptText = 0;
+
+}  // namespace
+
+CMainStage::CMainStage(bool quality) : CPlayStage(quality) {
+    g_mainStage = this;
+    m_border.reset(new CGfx2DSprite());
+    m_border->GetMaterial()->GetTextureStages().AddTexture(kBorder);
+    m_border->SetType(CGfx2DSprite::kCentre);
+    m_border->SetPos(0.5f, 0.5f);
+    m_border->SetSize(1.0f, 1.0f);
+    m_border->SetColor(1, 1, 1, 1);
+    m_border->SetUV(0, 0, 1, 1);
+    AddTo2DList(m_border.get());
+
+    LoadLevel(kMenuScene, false);
+    if (CGfxEngine* engine = CGfxEngine::Get(); engine && engine->GetCameras()) {
+        engine->GetCameras()->SetActive(true);
+        GiveDemoEffects(*engine->GetScene());
+    }
+    m_screen = new CMenuMain(this);
+    m_menuFlythrough = true;
+    StartFlythrough(1.0f);
+    m_levelNumber = 0;
+    ReadProfiles();
+    ApplyStartSettings();
+    Play(kMenuMusic);
+}
+
+CMainStage::~CMainStage() {
+    CloseScreen();
+    m_border.reset();
+    SavePlayerList(m_players, m_currentProfile);
+    DeletePlayerList(m_players);
+    m_currentProfile = nullptr;
+    m_levelProfile = nullptr;
+    if (g_mainStage == this) {
+        g_mainStage = nullptr;
+    }
+    m_comic.reset();
+}
+
+CMainStage* CMainStage::Get() {
+    return g_mainStage;
+}
+
+void CMainStage::ReadProfiles() {
+    // The reader hands back a sound list, or none at all, whatever the file holds.
+    LoadPlayerList(m_players, m_currentProfile);
+    if (m_currentProfile == nullptr) {
+        m_currentProfile = m_players;
+    }
+    if (m_currentProfile != nullptr) {
+        CopyBindingsFrom(*m_currentProfile);
+    }
+}
+
+void CMainStage::ApplyStartSettings() {
+    SetEffectVolume(int(m_effectVolume));
+    CMusicPlayer::SetVolume(int(m_musicVolume));
+    CStagePathHolder& holder = GetPathHolder();
+    holder.viewDistanceFactor = 0.5f + float(m_viewDistance) * 0.01f;
+    if (CGfxEngine* engine = CGfxEngine::Get(); engine && engine->GetScene()) {
+        engine->GetScene()->GetEnvironment().SetViewDistance(holder.levelViewDistance *
+                                                             holder.viewDistanceFactor);
+    }
+}
+
+void CMainStage::PlaySound(const char* name) {
+    PlaySoundEffect(name);
+}
+
+void CMainStage::PostQuit() {
+    platform::PostQuitMessage(0);
+}
+
+void CMainStage::CloseScreen() {
+    CScreen* screen = m_screen;
+    m_screen = nullptr;
+    CScreen::Delete(screen);
+}
+
+void CMainStage::OpenScreen(CScreen* screen) {
+    CloseScreen();
+    m_screen = screen;
+}
+
+void CMainStage::ShowMainMenu() {
+    OpenScreen(new CMenuMain(this));
+    m_border->Show();
+    if (!m_paused) {
+        Play(kMenuMusic);
+    }
+}
+
+void CMainStage::HideMenu() {
+    CloseScreen();
+    m_border->Hide();
+}
+
+void CMainStage::StartComic(const CGfxString& name) {
+    m_comic = std::make_unique<CComicPlayer>();
+    m_comic->Load(name);
+}
+
+void CMainStage::OnKeyDown(uint32_t code, uint32_t character) {
+    if (code == kKeyEscape) {
+        if (m_comic) {
+            PostQuit();
+        }
+        PlaySound(kSoundMenuSelect);
+        if (m_screen) {
+            m_screen->Command(-1);
+            return;
+        }
+        if ((m_countingDown || m_running) && !m_paused) {
+            TogglePause();
+            HideHud();
+            ShowMainMenu();
+            ShowScreen(kScreenInGame);
+            return;
+        }
+        CPlayStage::OnKeyDown(code, character);
+        return;
+    }
+    if (code == kKeySpace && m_comic) {
+        PostQuit();
+    }
+    if (!m_screen) {
+        CPlayStage::OnKeyDown(code, character);
+        return;
+    }
+    m_screen->OnKeyDown(code, character);
+    if (code == kKeyUp || code == kKeyDown) {
+        PlaySound(kSoundMenuMove);
+    } else if (code == kKeyEnter) {
+        PlaySound(kSoundMenuSelect);
+    }
+}
+
+void CMainStage::OnKeyUp(uint32_t code, uint32_t character) {
+    if (m_screen) {
+        m_screen->OnKeyUp(code, character);
+        return;
+    }
+    CPlayStage::OnKeyUp(code, character);
+}
+
+void CMainStage::OnFrame() {
+    if (m_comic) {
+        if (m_comic->RenderFrame()) {
+            return;
+        }
+        PostQuit();
+    }
+    CPlayStage::OnFrame();
+    if (m_screen) {
+        m_screen->OnFrame();
+    }
+    if (!m_levelEnded) {
+        return;
+    }
+    HideHud();
+    m_border->Show();
+    if (m_waitingForKey) {
+        m_statistics.ShowScreen(m_currentProfile);
+        return;
+    }
+    m_levelEnded = false;
+    if (m_connectionLost) {
+        ShowScreen(kScreenMain);
+        return;
+    }
+    if (m_pathFinished) {
+        m_pathFinished = false;
+        if (m_currentProfile) {
+            m_currentProfile->CompleteLevel(uint32_t(m_levelNumber));
+        }
+    }
+    ShowScreen(kScreenLevelEnd);
+}
+
+CPlayer* CMainStage::CreatePlayer(const CString& name) {
+    auto* profile = new CPlayer();
+    profile->m_name = name;
+    profile->m_next = m_players;
+    if (m_players) {
+        m_players->m_previous = profile;
+    }
+    m_players = profile;
+    m_currentProfile = profile;
+    CopyBindingsTo(*profile);
+    return profile;
+}
+
+void CMainStage::DeletePlayer(CPlayer* profile) {
+    if (profile == nullptr || profile->m_name == CPlayer::kProtectedName) {
+        return;
+    }
+    if (profile->m_next) {
+        profile->m_next->m_previous = profile->m_previous;
+    }
+    if (profile->m_previous) {
+        profile->m_previous->m_next = profile->m_next;
+    } else if (m_players == profile) {
+        m_players = profile->m_next;
+    }
+    profile->m_previous = nullptr;
+    profile->m_next = nullptr;
+}
+
+void CMainStage::ReleaseDeletedPlayer(CPlayer* profile) {
+    for (CPlayer* listed = m_players; listed; listed = listed->m_next) {
+        if (listed == profile) {
+            return;
+        }
+    }
+    if (m_currentProfile == profile) {
+        m_currentProfile = nullptr;
+    }
+    if (m_levelProfile == profile) {
+        m_levelProfile = nullptr;
+    }
+    delete profile;
+}
+
+void CMainStage::OnConnectionLost() {
+    m_connectionLost = true;
+    m_running = false;
+    m_levelEndTime = 0;
+}
+
+void CMainStage::StartLevel(int32_t level) {
+    m_levelNumber = level;
+    HideMenu();
+    CGameClock::Reset();
+    m_paused = false;
+    BeginLevel();
+}
+
+void CMainStage::BeginLevel() {
+    ShowHud();
+    LevelStart(m_currentProfile, GetSpellTable().GetLevelText(m_levelNumber, kLevelScriptText));
+    PlaySound(kSoundLevelStart);
+}
+
+void CMainStage::ShowScreen(int32_t id) {
+    // Screens of the options, network, world, level, in-game and highscore menus are not part of
+    // the game yet: their numbers leave the open screen as it is, like unknown numbers.
+    if (id >= kScreenFirstLevel && id <= kScreenLastLevel) {
+        StartLevel(id - kScreenFirstLevel);
+        return;
+    }
+    switch (id) {
+        case kScreenMain:
+            CloseConnection();
+            m_newGame = true;
+            OpenScreen(new CMenuMain(this));
+            break;
+        case kScreenCharacter:
+            OpenScreen(new CMenuCharacter(this));
+            break;
+        case kScreenCredits:
+            OpenScreen(new CMenuCredits());
+            break;
+        case kScreenQuit:
+            OpenScreen(new CMenuQuit(this));
+            break;
+        case kScreenNewCharacter:
+            OpenScreen(new CMenuNewCharacter(this));
+            break;
+        case kScreenDeleteList:
+            OpenScreen(new CMenuCharacterList(this, CMenuCharacterList::kDeleteMode));
+            break;
+        case kScreenSelectList:
+            OpenScreen(new CMenuCharacterList(this, CMenuCharacterList::kSelectMode));
+            break;
+        case kScreenWorld:
+            if (m_currentProfile) {
+                m_newGame = true;
+            }
+            break;
+        case kScreenDeleteCharacter:
+            OpenDeleteConfirmation();
+            break;
+        case kScreenThirdWorld:
+            ShowScreen(kScreenFirstLevel + 8);
+            break;
+        case kScreenResume:
+            HideMenu();
+            ShowHud();
+            TogglePause();
+            break;
+        case kScreenRestart:
+            m_newGame = true;
+            HideMenu();
+            ShowHud();
+            BeginLevel();
+            break;
+        case kScreenEndGame:
+            CloseConnection();
+            m_newGame = true;
+            NewGame();
+            Play(kMenuMusic);
+            OpenScreen(new CMenuMain(this));
+            break;
+        case kScreenNextLevel:
+            ShowScreen(kScreenFirstLevel + 1 + m_levelNumber);
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainStage::OpenDeleteConfirmation() {
+    const auto* list = dynamic_cast<CMenuCharacterList*>(m_screen);
+    CPlayer* chosen = list ? list->GetChosen() : nullptr;
+    if (chosen == nullptr) {
+        return;
+    }
+    OpenScreen(new CMenuDeleteCharacter(this, chosen));
+}

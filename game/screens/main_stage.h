@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "game/play/play_stage.h"
+#include "gfx/2d/2d_sprite.h"
+#include "gfx/gui/comic_player.h"
+#include "gfx/gui/gui_2d_list.h"
+
+class CPlayer;
+
+// The game object, the top object of every normal run: the play class with the menus around
+// it. It holds one menu screen at a time, the border picture shown with the menus, the player
+// profiles and, once the quit screen asked for it, the outro comic. Its constructor starts the
+// game; its destructor saves the profiles and, through its bases, the settings.
+class CMainStage : public CPlayStage {
+public:
+    static constexpr const char* kMenuScene = "DemoLevel2";
+    static constexpr const char* kMenuMusic = "music00";
+    static constexpr const char* kBorder = "gui_border";
+    static constexpr uint32_t kKeyEnter = 13;
+    static constexpr uint32_t kKeyEscape = 27;
+    static constexpr uint32_t kKeySpace = 32;
+    static constexpr uint32_t kKeyUp = 38;
+    static constexpr uint32_t kKeyDown = 40;
+
+    // Screen numbers that the game object itself acts on.
+    static constexpr int32_t kScreenMain = 0x000;
+    static constexpr int32_t kScreenCharacter = 0x001;
+    static constexpr int32_t kScreenCredits = 0x005;
+    static constexpr int32_t kScreenQuit = 0x006;
+    static constexpr int32_t kScreenNewCharacter = 0x007;
+    static constexpr int32_t kScreenDeleteList = 0x008;
+    static constexpr int32_t kScreenSelectList = 0x009;
+    static constexpr int32_t kScreenWorld = 0x103;
+    static constexpr int32_t kScreenDeleteCharacter = 0x108;
+    static constexpr int32_t kScreenThirdWorld = 0x202;
+    static constexpr int32_t kScreenFirstLevel = 0x300;
+    static constexpr int32_t kScreenLastLevel = 0x310;
+    static constexpr int32_t kScreenInGame = 0x400;
+    static constexpr int32_t kScreenResume = 0x401;
+    static constexpr int32_t kScreenRestart = 0x403;
+    static constexpr int32_t kScreenEndGame = 0x404;
+    static constexpr int32_t kScreenLevelEnd = 0x405;
+    static constexpr int32_t kScreenNextLevel = 0x406;
+
+    // Quality false selects the low settings file.
+    explicit CMainStage(bool quality);
+    ~CMainStage() override;
+
+    // The one game object, null before and after it lives.
+    static CMainStage* Get();
+
+    void OnKeyDown(uint32_t code, uint32_t character) override;
+    void OnKeyUp(uint32_t code, uint32_t character) override;
+    void OnFrame() override;
+    // The game object's command entry is the screen state machine.
+    void Command(int32_t id) override { ShowScreen(id); }
+
+    // Opens the main menu with the border.
+    virtual void ShowMainMenu();
+    // Closes the open screen and hides the border.
+    virtual void HideMenu();
+    // A new profile at the head of the list, made current, with the bindings in force.
+    virtual CPlayer* CreatePlayer(const CString& name);
+    // Takes the profile out of the list unless it is the protected one; the caller deletes it.
+    virtual void DeletePlayer(CPlayer* profile);
+    // Closes the open screen and opens the one of the number, or starts, resumes, restarts or
+    // ends a level. Numbers it does not know change nothing.
+    virtual void ShowScreen(int32_t id);
+    virtual void StartLevel(int32_t level);
+    // (Re)starts the level whose number is stored.
+    virtual void BeginLevel();
+    void OnConnectionLost() override;
+
+    CScreen* GetScreen() const { return m_screen; }
+    CPlayer* GetPlayers() const { return m_players; }
+    CGfx2DSprite* GetBorder() const { return m_border.get(); }
+    CComicPlayer* GetComic() const { return m_comic.get(); }
+    // Starts the comic, replacing (and freeing) one started before.
+    void StartComic(const CGfxString& name);
+    // After DeletePlayer: frees a profile that is out of the list and forgets every pointer to
+    // it; a profile still in the list (the protected one) stays.
+    void ReleaseDeletedPlayer(CPlayer* profile);
+
+protected:
+    // Every menu and level sound goes through here.
+    virtual void PlaySound(const char* name);
+    // Ends the program after the events being handled.
+    virtual void PostQuit();
+    // Opens the screen in place of the open one; a screen still in its own event goes at that
+    // event's end.
+    void OpenScreen(CScreen* screen);
+
+private:
+    // The confirmation for the profile chosen on the open profile list; nothing without one.
+    void OpenDeleteConfirmation();
+    void CloseScreen();
+    void ApplyStartSettings();
+    void ReadProfiles();
+
+    // Owned; deleted through CScreen::Delete.
+    CScreen* m_screen = nullptr;
+    CGuiListedPtr<CGfx2DSprite> m_border;
+    CPlayer* m_players = nullptr;
+    std::unique_ptr<CComicPlayer> m_comic;
+};

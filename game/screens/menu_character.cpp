@@ -1,0 +1,54 @@
+#include "game/screens/menu_character.h"
+
+#include "game/files/player.h"
+#include "game/screens/main_stage.h"
+#include "game/screens/menu_items.h"
+
+namespace {
+
+CPlayer* CurrentProfile() {
+    CMainStage* game = CMainStage::Get();
+    return game ? game->m_currentProfile : nullptr;
+}
+
+}  // namespace
+
+CMenuCharacter::CMenuCharacter(CScreen* owner)
+    : CGuiPictureScreen(owner, 0.5f, 0.4f, kMenuTitles, 0, 0, 0.99609375f, 0.16015625f) {
+    const CPlayer* profile = CurrentProfile();
+    auto name = MenuLiteral(profile ? profile->m_name : CString(kNoProfile), -2);
+    name->GetLabel()->SetColor(1.0f, 0.8f, 0.6f, 1.0f);
+    AddWidget(std::move(name));
+    AddWidget(MenuLiteral(CString(), -1));
+    AddWidget(MenuItem("createnewcharacter", kCreate));
+    AddWidget(MenuItem("selectcharacter", kSelect));
+    AddWidget(MenuItem("deletecharacter", kDelete));
+    AddWidget(MenuItem("startgame", kStart));
+    AddWidget(MenuItem("back", kBack));
+}
+
+void CMenuCharacter::Command(int32_t id) {
+    CEventScope scope(*this);
+    switch (id) {
+        case kCreate:
+            CScreen::Command(CMainStage::kScreenNewCharacter);
+            break;
+        case kSelect:
+            CScreen::Command(CMainStage::kScreenSelectList);
+            break;
+        case kDelete:
+            CScreen::Command(CMainStage::kScreenDeleteList);
+            break;
+        case kStart:
+            if (CurrentProfile()) {
+                CScreen::Command(kStart);
+            }
+            break;
+        case kBack:
+        case -1:
+            CScreen::Command(CMainStage::kScreenMain);
+            break;
+        default:
+            break;
+    }
+}

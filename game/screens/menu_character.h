@@ -1,0 +1,18 @@
+#pragma once
+
+#include "gfx/gui/gui_picture_screen.h"
+
+// The profile screen: the current profile's name, then new, select and delete profile, start a
+// game with the current profile, and back to the main menu.
+class CMenuCharacter : public CGuiPictureScreen {
+public:
+    static constexpr const char* kNoProfile = "Bitte Name Anlegen";
+    static constexpr int32_t kCreate = 0x100;
+    static constexpr int32_t kSelect = 0x101;
+    static constexpr int32_t kDelete = 0x102;
+    static constexpr int32_t kBack = 0x104;
+    static constexpr int32_t kStart = 0x105;
+
+    explicit CMenuCharacter(CScreen* owner);
+    void Command(int32_t id) override;
+};

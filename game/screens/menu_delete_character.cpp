@@ -1,0 +1,41 @@
+#include "game/screens/menu_delete_character.h"
+
+#include "game/files/player.h"
+#include "game/screens/main_stage.h"
+#include "game/screens/menu_items.h"
+
+namespace {
+
+// "Löschen" in the game's code page; the name is put in as text, never read as a format.
+CString DeleteTitle(const CString& name) {
+    return "L\xF6schen " + name + " ?";
+}
+
+}  // namespace
+
+CMenuDeleteCharacter::CMenuDeleteCharacter(CScreen* owner, CPlayer* profile)
+    : CGuiPictureScreen(owner, 0.5f, 0.6f, kMenuTitles, 0, 0.8203125f, 0.99609375f, 0.98046875f),
+      m_profile(profile) {
+    AddWidget(MenuLiteral(DeleteTitle(profile->m_name), -2));
+    AddWidget(MenuLiteral(CString(), -1));
+    AddWidget(MenuItem("yes", 1));
+    AddWidget(MenuItem("no", 0));
+}
+
+void CMenuDeleteCharacter::Command(int32_t id) {
+    CEventScope scope(*this);
+    if (id == 1) {
+        if (CMainStage* game = CMainStage::Get()) {
+            game->DeletePlayer(m_profile);
+            if (game->m_currentProfile == m_profile) {
+                game->m_currentProfile = nullptr;
+            }
+            game->ReleaseDeletedPlayer(m_profile);
+        }
+        CScreen::Command(CMainStage::kScreenCharacter);
+        return;
+    }
+    if (id == 0 || id == -1) {
+        CScreen::Command(CMainStage::kScreenCharacter);
+    }
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "gfx/gui/gui_picture_screen.h"
+
+class CPlayer;
+
+// Asks whether to delete a profile; "yes" takes it out of the list (the protected profile
+// stays) and leaves no current profile when it was the current one.
+class CMenuDeleteCharacter : public CGuiPictureScreen {
+public:
+    CMenuDeleteCharacter(CScreen* owner, CPlayer* profile);
+    void Command(int32_t id) override;
+
+private:
+    CPlayer* m_profile;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "gfx/gui/gui_picture_screen.h"
+
+// The main menu: single player, multiplayer, options, highscores, credits and quit; Escape asks
+// to quit.
+class CMenuMain : public CGuiPictureScreen {
+public:
+    explicit CMenuMain(CScreen* owner);
+    void Command(int32_t id) override;
+};

@@ -1,0 +1,27 @@
+#include "game/screens/menu_new_character.h"
+
+#include "foundation/local_text.h"
+#include "game/screens/main_stage.h"
+#include "game/screens/menu_items.h"
+#include "gfx/gui/gui_edit_field.h"
+
+CMenuNewCharacter::CMenuNewCharacter(CScreen* owner) : CGuiLayoutScreen(owner, 0.5f, 0.4f) {
+    AddWidget(std::make_unique<CGuiEditField>(CGfxLocalText::Lookup("playername"), &m_name, 0,
+                                              kMaxNameLength, CGuiEditField::kNoMask, 1));
+    AddWidget(MenuItem("create", 1));
+    AddWidget(MenuItem("cancel", 2));
+}
+
+void CMenuNewCharacter::Command(int32_t id) {
+    CEventScope scope(*this);
+    if (id == 1) {
+        if (CMainStage* game = CMainStage::Get()) {
+            game->CreatePlayer(m_name);
+        }
+        CScreen::Command(CMainStage::kScreenCharacter);
+        return;
+    }
+    if (id == 2 || id == -1) {
+        CScreen::Command(CMainStage::kScreenCharacter);
+    }
+}

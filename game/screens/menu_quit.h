@@ -1,0 +1,14 @@
+#pragma once
+
+#include "gfx/gui/gui_picture_screen.h"
+
+// The quit confirmation: "yes" starts the outro comic, whose end quits the program; "no" and
+// Escape return to the main menu.
+class CMenuQuit : public CGuiPictureScreen {
+public:
+    static constexpr int32_t kYes = 0xFFFF;
+    static constexpr const char* kOutroComic = "comicOutro";
+
+    explicit CMenuQuit(CScreen* owner);
+    void Command(int32_t id) override;
+};
