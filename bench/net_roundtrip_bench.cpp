@@ -1,12 +1,17 @@
 // Round trips of a small message through the whole network layer (framing, class tag, decode,
 // handler) between two sockets on the loopback address, next to a raw TCP ping-pong of the same
-// bytes. Prints both rates and their ratio.
+// bytes. Then a flood: a plain socket writes small messages as fast as the host takes them; the
+// host handles them a budget per pump. Prints the rates, their ratios to raw TCP and the longest
+// pump of the flood.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -175,19 +180,203 @@ void BM_RawTcpPingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_RawTcpPingPong)->UseRealTime();
 
+// A plain connected pair of loopback sockets, the reading side non-blocking.
+struct RawPair {
+    RawPair() {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        writer = socket(AF_INET, SOCK_STREAM, 0);
+        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            listen(listener, 1) == 0 &&
+            getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            connect(writer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+            reader = accept(listener, nullptr, nullptr);
+        }
+        if (reader >= 0) {
+            fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) | O_NONBLOCK);
+        }
+        fcntl(writer, F_SETFL, fcntl(writer, F_GETFL) | O_NONBLOCK);
+    }
+    ~RawPair() {
+        for (int fd : {reader, writer, listener}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    // Writes what the socket takes now from offset on; returns the new offset.
+    size_t WriteSome(const std::vector<uint8_t>& bytes, size_t offset) const {
+        const ssize_t sent =
+            send(writer, bytes.data() + offset, bytes.size() - offset, MSG_NOSIGNAL);
+        return sent > 0 ? offset + static_cast<size_t>(sent) : offset;
+    }
+
+    int listener = -1;
+    int writer = -1;
+    int reader = -1;
+};
+
+constexpr uint32_t kFloodBurst = 10000;
+
+// A burst of pings that ask for no answer, their class going by index.
+std::vector<uint8_t> FloodBytes() {
+    const std::vector<uint8_t> one = {0x10, 0, 0,    0, 0, 0, 0, 0, 0, 0,
+                                      0,    0, 0x01, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> burst;
+    burst.reserve(one.size() * kFloodBurst);
+    for (uint32_t i = 0; i < kFloodBurst; ++i) {
+        burst.insert(burst.end(), one.begin(), one.end());
+    }
+    return burst;
+}
+
+// The first ping of a connection names its class.
+std::vector<uint8_t> NamedPingBytes() {
+    const std::string name = "CBenchPing";
+    const std::string prefix("\x17\0\0\0\x01\0\0\0\x0A", 9);
+    const std::string fields("\x01\0\0\0\0\0\0\0", 8);
+    const std::string all = prefix + name + fields;
+    return std::vector<uint8_t>(all.begin(), all.end());
+}
+
+// The hosting side of the network layer, accepting a plain peer.
+class FloodHost : public CNetSocketListener {
+public:
+    explicit FloodHost(uint32_t& port) : m_listening(new CNetSocket(this)) {
+        CString address;
+        if (m_listening->Create(0, SOCK_STREAM, CAsyncSocket::kFdAllEvents, kLoopback) &&
+            m_listening->Listen(5)) {
+            m_listening->GetSockName(address, port);
+        }
+    }
+    void OnAccept(CNetSocket* socket, int) override {
+        connection.reset(new CNetArchiveSocket(this, 4096, 256));
+        if (socket->Accept(*connection)) {
+            connection->QueueReceive(new CNetObject);
+        }
+    }
+
+    SocketPtr<CNetArchiveSocket> connection;
+
+private:
+    SocketPtr<CNetSocket> m_listening;
+};
+
+void BM_LayerFlood(benchmark::State& state) {
+    uint32_t port = 0;
+    FloodHost host(port);
+    const int writer = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool connected =
+        connect(writer, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    fcntl(writer, F_SETFL, fcntl(writer, F_GETFL) | O_NONBLOCK);
+    const std::vector<uint8_t> named = NamedPingBytes();
+    const uint64_t first = g_pongs + 1;
+    send(writer, named.data(), named.size(), MSG_NOSIGNAL);
+    for (int pass = 0; pass < 1000 && g_pongs < first; ++pass) {
+        CAsyncSocket::PumpEvents(5);
+    }
+    if (!connected || g_pongs < first) {
+        state.SkipWithError("no loopback connection");
+        close(writer);
+        return;
+    }
+    const std::vector<uint8_t> burst = FloodBytes();
+    std::vector<double> pumps;
+    for (auto _ : state) {
+        const uint64_t wanted = g_pongs + kFloodBurst;
+        size_t offset = 0;
+        while (g_pongs < wanted && !host.connection->IsConnectionLost()) {
+            if (offset < burst.size()) {
+                const ssize_t sent =
+                    send(writer, burst.data() + offset, burst.size() - offset, MSG_NOSIGNAL);
+                offset += sent > 0 ? static_cast<size_t>(sent) : 0;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            CAsyncSocket::PumpEvents(0);
+            const std::chrono::duration<double, std::milli> pump =
+                std::chrono::steady_clock::now() - start;
+            pumps.push_back(pump.count());
+        }
+        if (g_pongs < wanted) {
+            state.SkipWithError("connection lost");
+            break;
+        }
+    }
+    state.counters["messages_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kFloodBurst, benchmark::Counter::kIsRate);
+    // The longest pump also counts the times the system let another process run; the median
+    // shows what a pass itself takes.
+    std::sort(pumps.begin(), pumps.end());
+    state.counters["longest_pump_ms"] = pumps.empty() ? 0 : pumps.back();
+    state.counters["median_pump_ms"] = pumps.empty() ? 0 : pumps[pumps.size() / 2];
+    close(writer);
+}
+BENCHMARK(BM_LayerFlood)->UseRealTime();
+
+// The same bytes through plain sockets, each message read as the layer reads it: its length,
+// then its body. What the wire and the system calls alone allow.
+void BM_RawFlood(benchmark::State& state) {
+    RawPair pair;
+    if (pair.reader < 0) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    const std::vector<uint8_t> burst = FloodBytes();
+    uint8_t frame[256] = {};
+    for (auto _ : state) {
+        size_t offset = 0;
+        uint32_t handled = 0;
+        size_t have = 0;
+        size_t want = 4;
+        bool header = true;
+        while (handled < kFloodBurst) {
+            offset = offset < burst.size() ? pair.WriteSome(burst, offset) : offset;
+            const ssize_t got = recv(pair.reader, frame + have, want - have, 0);
+            have += got > 0 ? static_cast<size_t>(got) : 0;
+            if (have < want) {
+                continue;
+            }
+            if (header) {
+                want = std::min<size_t>(frame[0], sizeof(frame));
+            } else {
+                ++handled;
+                want = 4;
+            }
+            header = !header;
+            have = 0;
+        }
+    }
+    state.counters["messages_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kFloodBurst, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RawFlood)->UseRealTime();
+
 // Shows the runs as usual and remembers each one's round-trip rate.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const auto found = run.counters.find("round_trips_per_s");
-            if (found != run.counters.end() && run.run_type == Run::RT_Iteration) {
-                rates[run.run_name.function_name] = found->second.value;
+            if (run.run_type != Run::RT_Iteration) {
+                continue;
+            }
+            for (const char* counter :
+                 {"round_trips_per_s", "messages_per_s", "longest_pump_ms", "median_pump_ms"}) {
+                const auto found = run.counters.find(counter);
+                if (found != run.counters.end()) {
+                    values[run.run_name.function_name + "/" + counter] = found->second.value;
+                }
             }
         }
     }
-    std::map<std::string, double> rates;
+    std::map<std::string, double> values;
 };
 
 }  // namespace
@@ -196,13 +385,23 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double layer = reporter.rates["BM_LayerRoundTrip"];
-    const double raw = reporter.rates["BM_RawTcpPingPong"];
+    auto& values = reporter.values;
+    const double layer = values["BM_LayerRoundTrip/round_trips_per_s"];
+    const double raw = values["BM_RawTcpPingPong/round_trips_per_s"];
     std::printf("network layer: %.0f round trips/s; raw TCP: %.0f round trips/s", layer, raw);
     if (raw > 0) {
         std::printf("; layer/raw ratio: %.3f", layer / raw);
     }
     std::printf("\n");
+    const double flood = values["BM_LayerFlood/messages_per_s"];
+    const double rawFlood = values["BM_RawFlood/messages_per_s"];
+    std::printf("flood: %.0f messages/s handled; raw TCP: %.0f messages/s", flood, rawFlood);
+    if (rawFlood > 0) {
+        std::printf("; layer/raw ratio: %.3f", flood / rawFlood);
+    }
+    std::printf("; longest pump %.2f ms, median %.2f ms (budget %u ms or %d messages)\n",
+                values["BM_LayerFlood/longest_pump_ms"], values["BM_LayerFlood/median_pump_ms"],
+                CNetSocket::kReceiveBudgetMs, CNetSocket::kMaxMessagesPerPump);
     benchmark::Shutdown();
     return 0;
 }

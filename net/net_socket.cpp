@@ -1,6 +1,7 @@
 #include "net/net_socket.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 #include "net/net_packet.h"
@@ -116,8 +117,9 @@ bool CNetSocket::ReceiveInto(CNetPacket* head) {
     return true;
 }
 
-bool CNetSocket::IsOverReceiveBudget(int messages, uint32_t start) const {
-    return messages >= kMaxMessagesPerPump || timeGetTime() - start >= kReceiveBudgetMs;
+bool CNetSocket::IsOverReceiveBudget(int messages, Clock::time_point start) {
+    return messages >= kMaxMessagesPerPump ||
+           Clock::now() - start >= std::chrono::milliseconds(kReceiveBudgetMs);
 }
 
 // The event's own error code is not consulted: a failed receive shows the error.
@@ -127,7 +129,7 @@ void CNetSocket::OnReceive(int) {
     }
     CallbackScope scope;
     m_receiving = true;
-    const uint32_t start = timeGetTime();
+    const Clock::time_point start = Clock::now();
     int messages = 0;
     while (m_receiveQueue.head && !IsDeleting()) {
         if (m_connectionLost) {

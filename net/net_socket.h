@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "platform/posix/async_socket.h"
@@ -90,7 +91,10 @@ private:
     // False when the loop must stop.
     bool ReceiveInto(CNetPacket* head);
     bool SendFrom(CNetPacket* head);
-    bool IsOverReceiveBudget(int messages, uint32_t start) const;
+    // The budget is measured finely on the monotonic clock: a millisecond clock would let a pass
+    // run up to a millisecond over.
+    using Clock = std::chrono::steady_clock;
+    static bool IsOverReceiveBudget(int messages, Clock::time_point start);
     void RefusePendingPeers();
     bool HasTimedOut() const;
 

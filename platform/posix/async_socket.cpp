@@ -470,8 +470,9 @@ void CAsyncSocket::Dispatch(short ready) {
 
 void CAsyncSocket::RunPassHooks() {
     SocketRegistry& registry = Registry();
-    std::vector<uint64_t> serials;
-    serials.reserve(registry.sockets.size());
+    // Passes never nest, so one list serves them all without allocating each time.
+    static std::vector<uint64_t> serials;
+    serials.clear();
     for (const auto& [serial, socket] : registry.sockets) {
         if (socket->m_fd >= 0 && !socket->m_deleting) {
             serials.push_back(serial);
