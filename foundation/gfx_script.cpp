@@ -100,7 +100,6 @@ void CGfxScript::ProcessScript(const char* name) {
         return;
     }
     RunningScript running(m_stream);
-    ++m_run;
     m_stream->Rewind();
     // The member is read afresh each time: a keyword may have run another script in this object.
     while (m_stream && m_stream->HasMore()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "foundation/gfx_string.h"
@@ -33,18 +33,22 @@ public:
     // The default hands the name to the engine's octree attacher.
     virtual void AttachOctree(const CGfxString& name);
 
+    // Frees a font: the layer that builds fonts hands it over with each one.
+    using FontFreer = void (*)(CGfxFont*);
+
     // The last node, font and animation data the keywords of this object's scripts built (null
-    // when none); the objects belong to whoever the engine hands them to, not to the script.
+    // when none). The node and the animation data belong to whoever the engine hands them to. The
+    // font belongs to this object until a caller takes it: a font nobody takes is freed when a
+    // later one replaces it or this object goes, so a script run anywhere leaks none.
     CGfxNode* GetNode() const { return m_node; }
-    CGfxFont* GetFont() const { return m_font; }
+    CGfxFont* GetFont() const { return m_font.get(); }
     CGfxAnimationData* GetAnimationData() const { return m_animationData; }
+    // Hands the last font to the caller, who frees it from now on; null when there is none.
+    CGfxFont* TakeFont() { return m_font.release(); }
     void SetLastNode(CGfxNode* node) { m_node = node; }
-    void SetLastFont(CGfxFont* font) {
-        m_font = font;
-        m_fontRun = m_run;
+    void SetLastFont(CGfxFont* font, FontFreer freer) {
+        m_font = std::unique_ptr<CGfxFont, FontFreer>(font, freer);
     }
-    // True when the last font was built during the run in progress, so no caller can hold it yet.
-    bool IsFontOfThisRun() const { return m_font != nullptr && m_fontRun == m_run; }
     void SetLastAnimationData(CGfxAnimationData* data) { m_animationData = data; }
 
     // The stream being read (the cache's), null when the last script could not be loaded.
@@ -57,10 +61,7 @@ private:
 
     CGfxTokenStream* m_stream = nullptr;
     CGfxNode* m_node = nullptr;
-    CGfxFont* m_font = nullptr;
-    // Counts this object's runs; a font keeps the count of the run that built it.
-    uint32_t m_run = 0;
-    uint32_t m_fontRun = 0;
+    std::unique_ptr<CGfxFont, FontFreer> m_font{nullptr, nullptr};
     CGfxAnimationData* m_animationData = nullptr;
     std::string m_name;
 };

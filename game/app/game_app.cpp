@@ -157,7 +157,7 @@ void CGameApp::RunStartupScripts() {
     script.ProcessScript("fx");
     script.ProcessScript("gui");
     script.ProcessScript("unreal_font");
-    m_defaultFont.reset(script.GetFont());
+    m_defaultFont.reset(script.TakeFont());
     CGuiWidget::SetDefaultFont(m_defaultFont.get());
 }
 

@@ -112,7 +112,7 @@ void CComicProcess::ReadFont() {
     if (m_font) {
         m_replacedFonts.push_back(std::move(m_font));
     }
-    m_font.reset(script.GetFont());
+    m_font.reset(script.TakeFont());
 }
 
 void CComicProcess::ReadSound() {

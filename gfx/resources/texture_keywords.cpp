@@ -17,11 +17,6 @@ void RegisterTextureKeywords() {
         manager->AddBitmapInfo(info);
     });
     RegisterScriptKeyword("font", [](CGfxScript& script, CGfxTokenStream& stream) {
-        CGfxFont* font = ReadFont(stream);
-        // An earlier font of the same run was never handed out and would be lost for good.
-        if (script.IsFontOfThisRun()) {
-            delete script.GetFont();
-        }
-        script.SetLastFont(font);
+        script.SetLastFont(ReadFont(stream), [](CGfxFont* font) { delete font; });
     });
 }

@@ -222,7 +222,7 @@ TEST_F(ScriptTest, LastObjectsComeFromThisObjectsOwnKeywords) {
     RegisterScriptKeyword("font", [&](CGfxScript& script, CGfxTokenStream& stream) {
         CGfxToken token;
         stream.Next(token);
-        script.SetLastFont(reinterpret_cast<CGfxFont*>(&font));
+        script.SetLastFont(reinterpret_cast<CGfxFont*>(&font), [](CGfxFont*) {});
     });
     CacheScript("fonts", "font x\n");
     CacheScript("nodes", "process fonts node x\n");

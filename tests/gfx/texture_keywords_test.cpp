@@ -45,26 +45,36 @@ TEST_F(TextureKeywords, FontBlockBecomesTheScriptsLastFont) {
               "font { height 12 texturesize 128 surface { texture \"F\" } rect 65 1 2 3 4 5 }\n");
     CGfxScript script;
     script.ProcessScript("kw_font");
-    std::unique_ptr<CGfxFont> font(script.GetFont());
+    std::unique_ptr<CGfxFont> font(script.TakeFont());
     ASSERT_TRUE(font);
     EXPECT_EQ(font->GetHeight(), 12u);
     EXPECT_EQ(font->GetCharWidth(65), 5u);
     EXPECT_STREQ(font->GetMaterial()->GetTextureStages().GetTexture(0)->GetName().GetText(), "f");
 }
 
-TEST_F(TextureKeywords, AnEarlierFontOfTheSameRunIsFreedNotLost) {
+TEST_F(TextureKeywords, AFontIsFreedUnlessACallerTakesIt) {
     AddScript("kw_two_fonts", "font { height 10 } font { height 14 }\n");
     AddScript("kw_no_font", "ambient 1 1 1\n");
+    AddScript("kw_level", "process kw_two_fonts font { height 9 } ambient 1 1 1\n");
+    {
+        // Like a level script nobody takes a font from: the replaced font, the nested script's
+        // fonts and the last one all go with the script object (LeakSanitizer checks).
+        CGfxScript level;
+        level.ProcessScript("kw_level");
+        ASSERT_NE(level.GetFont(), nullptr);
+        EXPECT_EQ(level.GetFont()->GetHeight(), 9u);
+    }
     CGfxScript script;
     script.ProcessScript("kw_two_fonts");
-    CGfxFont* kept = script.GetFont();
+    std::unique_ptr<CGfxFont> kept(script.TakeFont());
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->GetHeight(), 14u);
-    // A later run that builds no font leaves the handed-out font alone.
+    EXPECT_EQ(script.GetFont(), nullptr);
+    // Later runs, with a font or without, leave the taken font alone.
     script.ProcessScript("kw_no_font");
-    EXPECT_EQ(script.GetFont(), kept);
-    EXPECT_FALSE(script.IsFontOfThisRun());
-    delete kept;
+    script.ProcessScript("kw_two_fonts");
+    EXPECT_EQ(kept->GetHeight(), 14u);
+    EXPECT_EQ(script.GetFont()->GetHeight(), 14u);
 }
 
 TEST_F(TextureKeywords, GeneratedDemoFontLoads) {
@@ -75,7 +85,7 @@ TEST_F(TextureKeywords, GeneratedDemoFontLoads) {
     AddScript("kw_unreal_font", datagen::FontScript(*rendered, "unreal_font"));
     CGfxScript script;
     script.ProcessScript("kw_unreal_font");
-    std::unique_ptr<CGfxFont> font(script.GetFont());
+    std::unique_ptr<CGfxFont> font(script.TakeFont());
     ASSERT_TRUE(font);
     EXPECT_EQ(font->GetHeight(), uint32_t(rendered->height));
     uint32_t tw = 0, th = 0;

@@ -26,6 +26,6 @@ void LoadDemoFont(const TempDir& dir, const std::string& scriptName,
     MountGlobalFolder(CString(dir.Path()));
     CGfxScript loader;
     loader.ProcessScript(scriptName.c_str());
-    font->reset(loader.GetFont());
+    font->reset(loader.TakeFont());
     ASSERT_TRUE(*font);
 }
