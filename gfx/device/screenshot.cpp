@@ -1,6 +1,6 @@
 #include "gfx/device/screenshot.h"
 
-#include <cstdio>
+#include "platform/posix/private_temp_dir.h"
 
 namespace {
 
@@ -56,19 +56,5 @@ std::vector<uint8_t> EncodeScreenshotBmp(uint32_t width, uint32_t height,
 bool WriteScreenshotFile(const std::string& name, uint32_t width, uint32_t height,
                          const std::vector<uint8_t>& bgra) {
     const std::vector<uint8_t> bytes = EncodeScreenshotBmp(width, height, bgra);
-    if (bytes.empty()) {
-        return false;
-    }
-    const std::string temporary = name + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), name.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return !bytes.empty() && platform::ReplaceFile(name, bytes.data(), bytes.size());
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -265,12 +266,31 @@ TEST_F(ScreenshotFileTest, WritesTheFrameOnScreenNamedByEngineTime) {
     EXPECT_EQ(bytes, EncodeScreenshotBmp(3, 2, frame));
 }
 
+TEST_F(ScreenshotFileTest, PlantedLinksAreNotFollowed) {
+    // Links at the screenshot's name and at the name its temporary file once had.
+    std::ofstream(m_directory.File("victim")) << "precious";
+    for (const char* name : {"4711.bmp", "4711.bmp.tmp"}) {
+        ASSERT_EQ(symlink(m_directory.File("victim").c_str(), m_directory.File(name).c_str()), 0);
+    }
+    Open(1, 3, 2);
+    std::vector<uint8_t> frame(3 * 2 * 4, 200);
+    Device()->SetFrontBufferImage(frame);
+    Display().SaveScreenshot();
+    std::ifstream victim(m_directory.File("victim"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "precious");
+    EXPECT_FALSE(std::filesystem::is_symlink(m_directory.File("4711.bmp")));
+    std::ifstream file(m_directory.File("4711.bmp"), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, EncodeScreenshotBmp(3, 2, frame));
+}
+
 TEST_F(ScreenshotFileTest, FailedReadBackWritesNoFile) {
     Open(1, 3, 2);
     m_backEnd.Config().failFrontBuffer = true;
     Display().SaveScreenshot();
     EXPECT_FALSE(std::ifstream(m_directory.File("4711.bmp")).good());
-    EXPECT_FALSE(std::ifstream(m_directory.File("4711.bmp.tmp")).good());
+    EXPECT_TRUE(std::filesystem::is_empty(m_directory.Path()));
 }
 
 TEST_F(DisplayTest, FailedCreationsReportFalseAndLeaveTheDisplayClosed) {
