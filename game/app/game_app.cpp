@@ -19,6 +19,7 @@
 #include "platform/classlib/message_box.h"
 #include "platform/posix/async_socket.h"
 #include "platform/posix/clock.h"
+#include "platform/posix/private_temp_dir.h"
 #include "platform/posix/system_memory.h"
 #include "platform/sdl/message_loop.h"
 #include "platform/sdl/window.h"
@@ -93,6 +94,8 @@ void CGameApp::SetTopObject(std::unique_ptr<CScreen> top) {
 
 bool CGameApp::InitInstance() {
     g_developerFlag = false;
+    // The music's private folders of crashed runs would otherwise pile up.
+    platform::RemoveStalePrivateTempDirectories();
     m_mainWindow = std::make_unique<CGameDlg>();
     if (!m_mainWindow->GetWindow()) {
         const std::string text =

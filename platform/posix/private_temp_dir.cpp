@@ -1,18 +1,23 @@
 #include "platform/posix/private_temp_dir.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace platform {
 
 namespace {
+
+constexpr char kPrefix[] = "farrowdale-";
 
 std::string TempRoot() {
     for (const char* variable : {"TMP", "TMPDIR"}) {
@@ -28,7 +33,7 @@ std::string TempRoot() {
 class PrivateDirectory {
 public:
     PrivateDirectory() {
-        std::string pattern = TempRoot() + "/farrowdale-XXXXXX";
+        std::string pattern = TempRoot() + "/" + kPrefix + std::to_string(getpid()) + "-XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         if (mkdtemp(buffer.data())) {
@@ -65,7 +70,43 @@ bool WriteAll(int descriptor, const uint8_t* data, size_t size) {
     return true;
 }
 
+// The id of the process that made a private directory of this name, or 0 for another name.
+pid_t OwnerOfName(const std::string& name) {
+    const size_t prefix = sizeof(kPrefix) - 1;
+    if (name.compare(0, prefix, kPrefix) != 0) {
+        return 0;
+    }
+    const size_t dash = name.find('-', prefix);
+    const std::string digits = name.substr(prefix, dash == std::string::npos ? 0 : dash - prefix);
+    if (digits.empty() || digits.size() > 9 ||
+        digits.find_first_not_of("0123456789") != std::string::npos ||
+        name.size() - dash - 1 != 6) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+bool IsRunning(pid_t process) {
+    return kill(process, 0) == 0 || errno != ESRCH;
+}
+
 }  // namespace
+
+void RemoveStalePrivateTempDirectories() {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(TempRoot(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::path& path = entries->path();
+        const pid_t owner = OwnerOfName(path.filename().string());
+        struct stat status {};
+        if (owner <= 0 || owner == getpid() || lstat(path.c_str(), &status) != 0 ||
+            !S_ISDIR(status.st_mode) || status.st_uid != getuid() || IsRunning(owner)) {
+            continue;
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+}
 
 const std::string& PrivateTempDirectory() {
     static const PrivateDirectory directory;

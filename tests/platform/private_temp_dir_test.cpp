@@ -1,8 +1,10 @@
 #include "platform/posix/private_temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,8 +51,87 @@ TEST(ReplaceFile, FailsInAMissingDirectory) {
 TEST(PrivateTempDirectory, IsMadeOnceForThisProcess) {
     const std::string& first = platform::PrivateTempDirectory();
     ASSERT_FALSE(first.empty());
+    const std::string name = std::filesystem::path(first).filename().string();
+    EXPECT_EQ(name.rfind("farrowdale-" + std::to_string(getpid()) + "-", 0), 0u) << name;
     EXPECT_EQ(&platform::PrivateTempDirectory(), &first);
     EXPECT_TRUE(std::filesystem::is_directory(first));
     EXPECT_EQ(std::filesystem::status(first).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
+}
+
+namespace {
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Points TMP at a directory for the lifetime of the object.
+class TempRootOverride {
+public:
+    explicit TempRootOverride(const std::string& root) {
+        const char* old = std::getenv("TMP");
+        m_had = old != nullptr;
+        m_old = old ? old : "";
+        setenv("TMP", root.c_str(), 1);
+    }
+    ~TempRootOverride() {
+        if (m_had) {
+            setenv("TMP", m_old.c_str(), 1);
+        } else {
+            unsetenv("TMP");
+        }
+    }
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
+
+}  // namespace
+
+TEST(PrivateTempDirectory, StaleFoldersOfEndedProcessesAreRemovedAtStart) {
+    TempDir root;
+    TempDir elsewhere;
+    std::ofstream(elsewhere.File("keep")) << "precious";
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(getppid());
+    const std::string own = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case folders[] = {
+        {"farrowdale-" + ended + "-a1B2c3", true},
+        {"farrowdale-" + running + "-a1B2c3", false},
+        {"farrowdale-1-a1B2c3", false},
+        {"farrowdale-" + own + "-a1B2c3", false},
+        {"farrowdale-a1B2c3", false},
+        {"farrowdale-" + ended + "-toolong", false},
+        {"other-" + ended + "-a1B2c3", false},
+    };
+    for (const Case& c : folders) {
+        ASSERT_TRUE(std::filesystem::create_directory(root.File(c.name)));
+        std::ofstream(root.File(c.name + "/music.mp3")) << "music";
+    }
+    const std::string link = "farrowdale-" + ended + "-link00";
+    ASSERT_EQ(symlink(elsewhere.Path().c_str(), root.File(link).c_str()), 0);
+    std::ofstream(root.File("farrowdale-" + ended + "-file00")) << "a file";
+
+    {
+        TempRootOverride override(root.Path());
+        platform::RemoveStalePrivateTempDirectories();
+    }
+    for (const Case& c : folders) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::filesystem::exists(root.File(c.name)), !c.removed);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(root.File(link)));
+    EXPECT_EQ(ReadText(elsewhere.File("keep")), "precious");
+    EXPECT_TRUE(std::filesystem::exists(root.File("farrowdale-" + ended + "-file00")));
 }
