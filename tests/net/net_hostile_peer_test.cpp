@@ -214,6 +214,13 @@ TEST_F(HostilePeerTest, AGameTakesOnePeerAndClosesTheRest) {
 }
 
 TEST_F(HostilePeerTest, AnAcceptWithoutDescriptorsIsReportedOnceAndDoesNotSpin) {
+    {
+        // The sanitizer checks a call's dynamic type by looking the type up the first time, which
+        // takes a free descriptor: one ordinary accept goes first.
+        Host warmUp;
+        RawPeer first(warmUp.port);
+        ASSERT_TRUE(PumpUntil([&] { return warmUp.Connected(); }));
+    }
     FakeClock clock(5000);
     Host host;
     RawPeer peer(host.port);
