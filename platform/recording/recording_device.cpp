@@ -1,8 +1,6 @@
 #include "platform/recording/recording_device.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <utility>
 
 namespace platform {
@@ -42,17 +40,6 @@ static_assert(std::size(kStageStateNames) == static_cast<size_t>(TextureStageSta
 constexpr const char* kTransformNames[] = {"View", "Projection", "World"};
 constexpr const char* kPoolNames[] = {"Default", "Managed", "SystemMem"};
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string Format(const char* format, ...) {
-    char text[256];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
-
 bool IsColorState(RenderState state) {
     return state == RenderState::FogColor || state == RenderState::Ambient;
 }
@@ -61,11 +48,8 @@ bool IsFloatState(RenderState state) {
     return state == RenderState::FogStart || state == RenderState::FogEnd;
 }
 
-std::string HandleName(const char* prefix, uint64_t handle) {
-    if (handle == 0) {
-        return "null";
-    }
-    return Format("%s%u", prefix, DeviceObjectTable<int>::SlotNumber(handle));
+RecordedCall::Handle HandleName(const char* prefix, uint64_t handle) {
+    return {prefix, handle == 0 ? 0 : DeviceObjectTable<int>::SlotNumber(handle), handle == 0};
 }
 
 }  // namespace
@@ -104,22 +88,22 @@ RecordingDevice::~RecordingDevice() {
     --m_log->devicesAlive;
 }
 
-void RecordingDevice::Record(std::string call) {
-    m_log->calls.push_back(std::move(call));
+void RecordingDevice::Record(const RecordedCall& call) {
+    m_log->calls.Add(call);
 }
 
 void RecordingDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil) {
-    Record(Format("Clear(%u, 0x%08X, %g, %u)", flags, color, z, stencil));
+    Record(RecordedCall("Clear(%u, 0x%08X, %g, %u)", flags, color, z, stencil));
 }
 
 void RecordingDevice::BeginScene() {
-    Record("BeginScene()");
+    Record(RecordedCall("BeginScene()"));
 }
 void RecordingDevice::EndScene() {
-    Record("EndScene()");
+    Record(RecordedCall("EndScene()"));
 }
 void RecordingDevice::Present() {
-    Record("Present()");
+    Record(RecordedCall("Present()"));
 }
 
 void RecordingDevice::SetRenderState(RenderState state, uint32_t value) {
@@ -129,11 +113,11 @@ void RecordingDevice::SetRenderState(RenderState state, uint32_t value) {
     }
     m_states[index] = value;
     if (IsColorState(state)) {
-        Record(Format("SetRenderState(%s, 0x%08X)", RenderStateName(state), value));
+        Record(RecordedCall("SetRenderState(%s, 0x%08X)", RenderStateName(state), value));
     } else if (IsFloatState(state)) {
-        Record(Format("SetRenderState(%s, %g)", RenderStateName(state), BitsToFloat(value)));
+        Record(RecordedCall("SetRenderState(%s, %g)", RenderStateName(state), BitsToFloat(value)));
     } else {
-        Record(Format("SetRenderState(%s, %u)", RenderStateName(state), value));
+        Record(RecordedCall("SetRenderState(%s, %u)", RenderStateName(state), value));
     }
 }
 
@@ -143,7 +127,8 @@ void RecordingDevice::SetTextureStageState(uint32_t stage, TextureStageState typ
         return;
     }
     m_stageStates[stage][index] = value;
-    Record(Format("SetTextureStageState(%u, %s, %u)", stage, TextureStageStateName(type), value));
+    Record(RecordedCall("SetTextureStageState(%u, %s, %u)", stage, TextureStageStateName(type),
+                        value));
 }
 
 void RecordingDevice::SetTransform(TransformType type, const CGfxMatrix& matrix) {
@@ -152,22 +137,22 @@ void RecordingDevice::SetTransform(TransformType type, const CGfxMatrix& matrix)
         return;
     }
     m_transforms[index] = matrix;
-    Record(Format("SetTransform(%s)", kTransformNames[index]));
+    Record(RecordedCall("SetTransform(%s)", kTransformNames[index]));
 }
 
 void RecordingDevice::SetMaterial(const DeviceMaterial& material) {
     m_material = material;
-    Record("SetMaterial()");
+    Record(RecordedCall("SetMaterial()"));
 }
 
 void RecordingDevice::SetGammaRamp(const GammaRamp& ramp) {
     m_gamma = ramp;
-    Record("SetGammaRamp()");
+    Record(RecordedCall("SetGammaRamp()"));
 }
 
 void RecordingDevice::SetVertexShader(uint32_t fvf) {
     m_fvf = fvf;
-    Record(Format("SetVertexShader(0x%X)", fvf));
+    Record(RecordedCall("SetVertexShader(0x%X)", fvf));
 }
 
 VertexBufferHandle RecordingDevice::CreateVertexBuffer(uint32_t length, uint32_t usage,
@@ -176,18 +161,18 @@ VertexBufferHandle RecordingDevice::CreateVertexBuffer(uint32_t length, uint32_t
     buffer->data.assign(length, 0);
     buffer->fvf = fvf;
     const VertexBufferHandle handle{m_vertexBuffers.Add(std::move(buffer))};
-    Record(Format("CreateVertexBuffer(%u, 0x%X, 0x%X, %s) = %s", length, usage, fvf,
-                  kPoolNames[static_cast<size_t>(pool)], HandleName("vb", handle.value).c_str()));
+    Record(RecordedCall("CreateVertexBuffer(%u, 0x%X, 0x%X, %s) = %s", length, usage, fvf,
+                        kPoolNames[static_cast<size_t>(pool)], HandleName("vb", handle.value)));
     return handle;
 }
 
 void RecordingDevice::ReleaseVertexBuffer(VertexBufferHandle buffer) {
-    Record(Format("ReleaseVertexBuffer(%s)", HandleName("vb", buffer.value).c_str()));
+    Record(RecordedCall("ReleaseVertexBuffer(%s)", HandleName("vb", buffer.value)));
     m_vertexBuffers.Remove(buffer.value);
 }
 
 uint8_t* RecordingDevice::LockVertexBuffer(VertexBufferHandle buffer, uint32_t flags) {
-    Record(Format("LockVertexBuffer(%s, 0x%X)", HandleName("vb", buffer.value).c_str(), flags));
+    Record(RecordedCall("LockVertexBuffer(%s, 0x%X)", HandleName("vb", buffer.value), flags));
     Buffer* found = m_vertexBuffers.Find(buffer.value);
     if (!found || m_log->config.failLocks || found->data.empty()) {
         return nullptr;
@@ -197,7 +182,7 @@ uint8_t* RecordingDevice::LockVertexBuffer(VertexBufferHandle buffer, uint32_t f
 }
 
 void RecordingDevice::UnlockVertexBuffer(VertexBufferHandle buffer) {
-    Record(Format("UnlockVertexBuffer(%s)", HandleName("vb", buffer.value).c_str()));
+    Record(RecordedCall("UnlockVertexBuffer(%s)", HandleName("vb", buffer.value)));
     if (Buffer* found = m_vertexBuffers.Find(buffer.value)) {
         found->locked = false;
     }
@@ -207,18 +192,18 @@ IndexBufferHandle RecordingDevice::CreateIndexBuffer(uint32_t length, uint32_t u
     auto buffer = std::make_unique<Buffer>();
     buffer->data.assign(length, 0);
     const IndexBufferHandle handle{m_indexBuffers.Add(std::move(buffer))};
-    Record(Format("CreateIndexBuffer(%u, 0x%X, %s) = %s", length, usage,
-                  kPoolNames[static_cast<size_t>(pool)], HandleName("ib", handle.value).c_str()));
+    Record(RecordedCall("CreateIndexBuffer(%u, 0x%X, %s) = %s", length, usage,
+                        kPoolNames[static_cast<size_t>(pool)], HandleName("ib", handle.value)));
     return handle;
 }
 
 void RecordingDevice::ReleaseIndexBuffer(IndexBufferHandle buffer) {
-    Record(Format("ReleaseIndexBuffer(%s)", HandleName("ib", buffer.value).c_str()));
+    Record(RecordedCall("ReleaseIndexBuffer(%s)", HandleName("ib", buffer.value)));
     m_indexBuffers.Remove(buffer.value);
 }
 
 uint8_t* RecordingDevice::LockIndexBuffer(IndexBufferHandle buffer, uint32_t flags) {
-    Record(Format("LockIndexBuffer(%s, 0x%X)", HandleName("ib", buffer.value).c_str(), flags));
+    Record(RecordedCall("LockIndexBuffer(%s, 0x%X)", HandleName("ib", buffer.value), flags));
     Buffer* found = m_indexBuffers.Find(buffer.value);
     if (!found || m_log->config.failLocks || found->data.empty()) {
         return nullptr;
@@ -228,28 +213,28 @@ uint8_t* RecordingDevice::LockIndexBuffer(IndexBufferHandle buffer, uint32_t fla
 }
 
 void RecordingDevice::UnlockIndexBuffer(IndexBufferHandle buffer) {
-    Record(Format("UnlockIndexBuffer(%s)", HandleName("ib", buffer.value).c_str()));
+    Record(RecordedCall("UnlockIndexBuffer(%s)", HandleName("ib", buffer.value)));
     if (Buffer* found = m_indexBuffers.Find(buffer.value)) {
         found->locked = false;
     }
 }
 
 void RecordingDevice::SetStreamSource(VertexBufferHandle buffer, uint32_t stride) {
-    Record(Format("SetStreamSource(%s, %u)", HandleName("vb", buffer.value).c_str(), stride));
+    Record(RecordedCall("SetStreamSource(%s, %u)", HandleName("vb", buffer.value), stride));
 }
 
 void RecordingDevice::SetIndices(IndexBufferHandle buffer, uint32_t baseVertexIndex) {
-    Record(Format("SetIndices(%s, %u)", HandleName("ib", buffer.value).c_str(), baseVertexIndex));
+    Record(RecordedCall("SetIndices(%s, %u)", HandleName("ib", buffer.value), baseVertexIndex));
 }
 
 void RecordingDevice::DrawPrimitive(PrimitiveType, uint32_t startVertex, uint32_t primitiveCount) {
-    Record(Format("DrawPrimitive(TriangleList, %u, %u)", startVertex, primitiveCount));
+    Record(RecordedCall("DrawPrimitive(TriangleList, %u, %u)", startVertex, primitiveCount));
 }
 
 void RecordingDevice::DrawIndexedPrimitive(PrimitiveType, uint32_t minIndex, uint32_t vertexCount,
                                            uint32_t startIndex, uint32_t primitiveCount) {
-    Record(Format("DrawIndexedPrimitive(TriangleList, %u, %u, %u, %u)", minIndex, vertexCount,
-                  startIndex, primitiveCount));
+    Record(RecordedCall("DrawIndexedPrimitive(TriangleList, %u, %u, %u, %u)", minIndex, vertexCount,
+                        startIndex, primitiveCount));
 }
 
 TextureHandle RecordingDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels) {
@@ -265,13 +250,13 @@ TextureHandle RecordingDevice::CreateTexture(uint32_t width, uint32_t height, ui
         }
         handle.value = m_textureObjects.Add(std::move(texture));
     }
-    Record(Format("CreateTexture(%u, %u, %u) = %s", width, height, levels,
-                  HandleName("tex", handle.value).c_str()));
+    Record(RecordedCall("CreateTexture(%u, %u, %u) = %s", width, height, levels,
+                        HandleName("tex", handle.value)));
     return handle;
 }
 
 bool RecordingDevice::SetTextureLevel(TextureHandle texture, uint32_t level, const uint8_t* rgba) {
-    Record(Format("SetTextureLevel(%s, %u)", HandleName("tex", texture.value).c_str(), level));
+    Record(RecordedCall("SetTextureLevel(%s, %u)", HandleName("tex", texture.value), level));
     Texture* found = m_textureObjects.Find(texture.value);
     if (!found || level >= found->levels.size() || !rgba) {
         return false;
@@ -282,19 +267,19 @@ bool RecordingDevice::SetTextureLevel(TextureHandle texture, uint32_t level, con
 }
 
 void RecordingDevice::ReleaseTexture(TextureHandle texture) {
-    Record(Format("ReleaseTexture(%s)", HandleName("tex", texture.value).c_str()));
+    Record(RecordedCall("ReleaseTexture(%s)", HandleName("tex", texture.value)));
     m_textureObjects.Remove(texture.value);
 }
 
 void RecordingDevice::SetTexture(uint32_t stage, TextureHandle texture) {
-    Record(Format("SetTexture(%u, %s)", stage, HandleName("tex", texture.value).c_str()));
+    Record(RecordedCall("SetTexture(%u, %s)", stage, HandleName("tex", texture.value)));
     if (stage < kMaxTextureStages) {
         m_textures[stage] = m_textureObjects.Find(texture.value) ? texture : TextureHandle{};
     }
 }
 
 bool RecordingDevice::GetFrontBuffer(std::vector<uint8_t>& bgra) {
-    Record("GetFrontBuffer()");
+    Record(RecordedCall("GetFrontBuffer()"));
     const size_t size = size_t{m_parameters.backBufferWidth} * m_parameters.backBufferHeight * 4;
     if (m_log->config.failFrontBuffer || m_front.size() != size) {
         return false;
@@ -370,7 +355,7 @@ bool RecordingSystem::CheckDepthStencil(DepthFormat depth, ColorFormat, ColorFor
 std::unique_ptr<RenderDevice> RecordingSystem::CreateDevice(const PresentParameters& parameters,
                                                             VertexProcessing processing) {
     const bool mixed = processing == VertexProcessing::Mixed;
-    m_log->calls.push_back(mixed ? "CreateDevice(Mixed)" : "CreateDevice(Software)");
+    m_log->calls.Add(RecordedCall(mixed ? "CreateDevice(Mixed)" : "CreateDevice(Software)"));
     const bool fail = mixed ? m_log->config.failMixedDevice : m_log->config.failSoftwareDevice;
     if (fail) {
         return nullptr;

@@ -8,6 +8,7 @@
 
 #include "platform/device/device_object_table.h"
 #include "platform/device/render_device.h"
+#include "platform/recording/recorded_call.h"
 
 namespace platform {
 
@@ -31,7 +32,7 @@ struct RecordingConfig {
 // Shared by the adapter and its devices, so a test sees every call and the objects alive.
 struct RecordingLog {
     RecordingConfig config;
-    std::vector<std::string> calls;
+    RecordedCalls calls;
     int systemsAlive = 0;
     int devicesAlive = 0;
 };
@@ -105,7 +106,7 @@ private:
         std::vector<std::vector<uint8_t>> levels;
     };
 
-    void Record(std::string call);
+    void Record(const RecordedCall& call);
 
     std::shared_ptr<RecordingLog> m_log;
     PresentParameters m_parameters;
@@ -150,7 +151,7 @@ public:
     RecordingBackEnd& operator=(const RecordingBackEnd&) = delete;
 
     RecordingConfig& Config() { return m_log->config; }
-    std::vector<std::string>& Calls() { return m_log->calls; }
+    std::vector<std::string>& Calls() { return m_log->calls.Texts(); }
     const RecordingLog& Log() const { return *m_log; }
 
 private:
