@@ -1,6 +1,11 @@
 // Decode throughput of the LZSS decoder next to zlib's inflate and memcpy of the same bytes, and
-// the time to mount a tree of 5,000 files. Prints the decoder's rate over inflate's.
+// the time to mount a tree of 5,000 files next to a bare walk of the same tree. Prints the
+// decoder's rate over inflate's and the mount's time over the walk's.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -21,6 +26,9 @@ namespace {
 
 constexpr size_t kMixedBytes = 8 << 20;
 constexpr int kTreeFiles = 5000;
+constexpr int kTreeFolders = 50;
+// One file in this many is a ".comp".
+constexpr int kCompEvery = 10;
 
 // Half script-like text, half mesh-like floats (positions on a wavy grid, normals, UVs).
 std::vector<uint8_t> MixedData() {
@@ -135,20 +143,85 @@ void BM_ZlibInflate(benchmark::State& state) {
 }
 BENCHMARK(BM_ZlibInflate);
 
-void BM_MountTree(benchmark::State& state) {
-    BenchDirectory tree;
-    for (int i = 0; i < kTreeFiles; ++i) {
-        const std::string folder = tree.Path() + "/level" + std::to_string(i % 50);
-        std::filesystem::create_directories(folder);
-        WriteFileAtomically(folder + "/file" + std::to_string(i) + ".scriptt", {'x'});
+// 5,000 files in 50 folders, one in ten of them a ".comp".
+class MountTree {
+public:
+    MountTree() {
+        const std::vector<uint8_t> comp = MakeCompFile(BytesOf("node \"a\" { }\n"));
+        for (int i = 0; i < kTreeFiles; ++i) {
+            const std::string folder =
+                m_directory.Path() + "/level" + std::to_string(i % kTreeFolders);
+            std::filesystem::create_directories(folder);
+            const std::string name = folder + "/file" + std::to_string(i);
+            if (i % kCompEvery == 0) {
+                WriteFileAtomically(name + ".scriptt.comp", comp);
+            } else {
+                WriteFileAtomically(name + ".scriptt", {'x'});
+            }
+        }
     }
+    const std::string& Path() const { return m_directory.Path(); }
+
+private:
+    BenchDirectory m_directory;
+};
+
+MountTree& Tree() {
+    static MountTree tree;
+    return tree;
+}
+
+void BM_MountTree(benchmark::State& state) {
+    const std::string& path = Tree().Path();
     for (auto _ : state) {
-        CLdrContainerFolder folder(tree.Path().c_str());
+        CLdrContainerFolder folder(path.c_str());
         benchmark::DoNotOptimize(folder.GetRecordCount());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kTreeFiles));
 }
 BENCHMARK(BM_MountTree)->Unit(benchmark::kMillisecond);
+
+// The least a mount must do: list each directory and stat each entry relative to it.
+size_t Walk(int directory) {
+    const int listing = fcntl(directory, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!dir) {
+        return 0;
+    }
+    // The copy shares the directory's offset, which the last walk left at the end.
+    rewinddir(dir);
+    size_t files = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) {
+            continue;
+        }
+        struct stat info {};
+        if (fstatat(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            const int child = openat(directory, entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (child >= 0) {
+                files += Walk(child);
+                close(child);
+            }
+        } else {
+            ++files;
+        }
+    }
+    closedir(dir);
+    return files;
+}
+
+void BM_BareWalk(benchmark::State& state) {
+    const int root = open(Tree().Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Walk(root));
+    }
+    close(root);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kTreeFiles));
+}
+BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
 
 // Prints each run as usual and keeps its bytes per second for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -156,24 +229,38 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const auto rate = run.counters.find("bytes_per_second");
-            if (rate != run.counters.end() && run.run_type == Run::RT_Iteration) {
-                m_rates[run.benchmark_name()] = rate->second.value;
+            if (run.run_type != Run::RT_Iteration) {
+                continue;
+            }
+            for (const char* counter : {"bytes_per_second", "items_per_second"}) {
+                const auto rate = run.counters.find(counter);
+                if (rate != run.counters.end()) {
+                    m_rates[run.benchmark_name()] = rate->second.value;
+                }
             }
         }
     }
-    void PrintRatio() const {
-        const auto lzss = m_rates.find("BM_LzssDecode");
-        const auto zlib = m_rates.find("BM_ZlibInflate");
-        if (lzss == m_rates.end() || zlib == m_rates.end() || zlib->second <= 0) {
-            std::printf("ratio: not measured\n");
-            return;
+    void PrintRatios() const {
+        const double lzss = Rate("BM_LzssDecode");
+        const double zlib = Rate("BM_ZlibInflate");
+        if (lzss > 0 && zlib > 0) {
+            std::printf("LZSS decode: %.1f MB/s, zlib inflate: %.1f MB/s, ratio %.3f\n", lzss / 1e6,
+                        zlib / 1e6, lzss / zlib);
         }
-        std::printf("LZSS decode: %.1f MB/s, zlib inflate: %.1f MB/s, ratio %.3f\n",
-                    lzss->second / 1e6, zlib->second / 1e6, lzss->second / zlib->second);
+        const double mount = Rate("BM_MountTree");
+        const double walk = Rate("BM_BareWalk");
+        if (mount > 0 && walk > 0) {
+            std::printf("mount: %.2f ms, bare walk: %.2f ms, ratio %.3f\n",
+                        kTreeFiles / mount * 1e3, kTreeFiles / walk * 1e3, walk / mount);
+        }
     }
 
 private:
+    double Rate(const std::string& name) const {
+        const auto found = m_rates.find(name);
+        return found == m_rates.end() ? 0 : found->second;
+    }
+
     std::map<std::string, double> m_rates;
 };
 
@@ -183,7 +270,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
+    reporter.PrintRatios();
     benchmark::Shutdown();
     return 0;
 }

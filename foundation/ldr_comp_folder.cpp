@@ -6,6 +6,7 @@
 #include "foundation/ldr_decompressor.h"
 #include "foundation/ldr_report.h"
 #include "platform/posix/file.h"
+#include "platform/posix/file_find.h"
 
 namespace {
 
@@ -28,19 +29,31 @@ CLdrCompFolder::CLdrCompFolder(const char* root) : CLdrIndexedFolder(nullptr) {
 
 CLdrCompFolder::~CLdrCompFolder() = default;
 
+bool CLdrCompFolder::ReadSizeWord(const CString& name, uint8_t* word, uint64_t& length) {
+    if (const CFileFind* entry = ScannedEntry()) {
+        length = entry->GetLength();
+        return entry->ReadHead(word, kSizeWordBytes) == kSizeWordBytes;
+    }
+    CFile file;
+    if (!file.Open(DiskPath(name)) || file.Read(word, kSizeWordBytes) != kSizeWordBytes) {
+        return false;
+    }
+    length = file.GetLength();
+    return true;
+}
+
 CLdrRecord* CLdrCompFolder::AddRecord(const CString& name, CTime time, uint32_t size) {
     if (!LdrHasSuffix(name, kCompSuffix)) {
         return CLdrIndexedFolder::AddRecord(name, time, size);
     }
-    CFile file;
     uint8_t sizeWord[kSizeWordBytes];
-    if (!file.Open(DiskPath(name)) || file.Read(sizeWord, sizeof sizeWord) != sizeof sizeWord) {
+    uint64_t length = 0;
+    if (!ReadSizeWord(name, sizeWord, length)) {
         LdrReport(kLdrDamagedCompressed, name);
         return nullptr;
     }
     // The size word is outside input: no stream of this length can decode to more.
     const uint32_t decodedSize = CByteReader(sizeWord, sizeof sizeWord).ReadU32();
-    const uint64_t length = file.GetLength();
     if (length < kSizeWordBytes || decodedSize > LdrMaxDecodedSize(length - kSizeWordBytes)) {
         LdrReport(kLdrDamagedCompressed, name);
         return nullptr;

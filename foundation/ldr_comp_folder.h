@@ -9,6 +9,10 @@ public:
     ~CLdrCompFolder() override;
 
     CLdrRecord* AddRecord(const CString& name, CTime time, uint32_t size) override;
+
+private:
+    // The first four bytes of the named file and its length.
+    bool ReadSizeWord(const CString& name, uint8_t* word, uint64_t& length);
 };
 
 // True when name ends with suffix exactly (letter case included).

@@ -57,25 +57,27 @@ CLdrRecord* CLdrFolder::AddRecord(const CString& name, CTime time, uint32_t size
 }
 
 void CLdrFolder::Scan(const CString& directory) {
-    ScanDirectory(directory);
+    ScanDirectory(directory, nullptr);
 }
 
-void CLdrFolder::ScanDirectory(const CString& directory) {
+void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent) {
     CFileFind finder;
-    if (!finder.FindFile(DiskPath(directory))) {
+    if (!(parent ? finder.FindFile(*parent) : finder.FindFile(DiskPath(directory)))) {
         return;
     }
     while (finder.FindNextFile()) {
         const CString name = directory + finder.GetFileName();
         if (finder.IsDirectory()) {
-            ScanDirectory(name + "\\");
+            ScanDirectory(name + "\\", &finder);
             continue;
         }
         // Links, pipes and devices are no data files; a size past 32 bits cannot be recorded.
         if (!finder.IsRegularFile() || finder.GetLength() > std::numeric_limits<uint32_t>::max()) {
             continue;
         }
+        m_scanned = &finder;
         AddRecord(name, finder.GetLastWriteTime(), static_cast<uint32_t>(finder.GetLength()));
+        m_scanned = nullptr;
     }
 }
 

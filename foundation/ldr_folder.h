@@ -7,6 +7,8 @@
 #include "platform/classlib/cstring.h"
 #include "platform/posix/file_time.h"
 
+class CFileFind;
+
 // Records are allocated 64 at a time and never move, so handles may keep record pointers.
 struct CLdrRecordBlock {
     static constexpr int kSlots = 64;
@@ -47,16 +49,21 @@ public:
 
 protected:
     void SetRoot(const CString& root);
+    // The entry AddRecord is being called for while a scan walks the disk, null otherwise: it
+    // reads the file relative to its open directory.
+    const CFileFind* ScannedEntry() const { return m_scanned; }
 
     std::unique_ptr<CLdrRecordBlock> m_firstBlock;
     CLdrRecordBlock* m_currentBlock = nullptr;
     uint32_t m_recordCount = 0;
 
 private:
-    void ScanDirectory(const CString& directory);
+    // Lists directory, relative to the root or (when given) as the parent's current entry.
+    void ScanDirectory(const CString& directory, const CFileFind* parent);
     void FreeBlocks();
 
     CString m_root;
+    const CFileFind* m_scanned = nullptr;
 };
 
 // Lower-cases a name and turns '/' into the backslash between levels.

@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -15,14 +17,49 @@ bool IsDots(const char* name) {
 
 }  // namespace
 
-bool CFileFind::FindFile(const CString& directory) {
+CFileFind::~CFileFind() {
+    Close();
+}
+
+void CFileFind::Close() {
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
     m_entries.clear();
     m_next = 0;
-    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-    if (!dir) {
+}
+
+bool CFileFind::FindFile(const CString& directory) {
+    Close();
+    return ReadEntries(
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+bool CFileFind::FindFile(const CFileFind& parent) {
+    Close();
+    if (parent.m_descriptor < 0 || parent.m_next == 0 || !parent.IsDirectory()) {
         return false;
     }
-    const int descriptor = ::dirfd(dir);
+    return ReadEntries(::openat(parent.m_descriptor, parent.GetFileName().c_str(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+bool CFileFind::ReadEntries(int descriptor) {
+    if (descriptor < 0) {
+        return false;
+    }
+    m_descriptor = descriptor;
+    // The listing gets its own descriptor: closing it must leave the directory open.
+    const int listing = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!dir) {
+        if (listing >= 0) {
+            ::close(listing);
+        }
+        Close();
+        return false;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         if (IsDots(entry->d_name)) {
             continue;
@@ -53,4 +90,28 @@ bool CFileFind::FindNextFile() {
     }
     ++m_next;
     return true;
+}
+
+size_t CFileFind::ReadHead(void* buffer, size_t n) const {
+    if (m_descriptor < 0 || m_next == 0) {
+        return 0;
+    }
+    const int file = ::openat(m_descriptor, GetFileName().c_str(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        return 0;
+    }
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t got = ::read(file, static_cast<char*>(buffer) + done, n - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    ::close(file);
+    return done;
 }
