@@ -165,6 +165,8 @@ struct GlDevice::Buffer {
     GLenum target = GL_ARRAY_BUFFER;
     std::vector<uint8_t> data;
     uint32_t fvf = 0;
+    // Of an index buffer: the largest index GL holds, found when the buffer is unlocked.
+    uint16_t largestIndex = 0;
 };
 
 struct GlDevice::Texture {
@@ -578,6 +580,9 @@ void GlDevice::UnlockIndexBuffer(IndexBufferHandle handle) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer->name);
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(buffer->data.size()),
                         buffer->data.data());
+        const auto* first = reinterpret_cast<const uint16_t*>(buffer->data.data());
+        const size_t count = buffer->data.size() / 2;
+        buffer->largestIndex = count > 0 ? *std::max_element(first, first + count) : 0;
     }
 }
 
@@ -627,12 +632,16 @@ void GlDevice::DrawIndexedPrimitive(PrimitiveType, uint32_t, uint32_t, uint32_t 
         (uint64_t{startIndex} + count) * 2 > indices->data.size()) {
         return;
     }
-    // Every index the draw reads must name a vertex of the stream.
-    const auto* first = reinterpret_cast<const uint16_t*>(indices->data.data()) + startIndex;
-    const uint16_t highest = *std::max_element(first, first + count);
+    // Every index the draw reads must name a vertex of the stream. The whole buffer's largest
+    // index settles that for most draws; only when it does not are the draw's own indices read.
     const uint64_t available = vertices->data.size() / m_streamStride;
+    uint16_t highest = indices->largestIndex;
     if (uint64_t{highest} + m_baseVertex >= available) {
-        return;
+        const auto* first = reinterpret_cast<const uint16_t*>(indices->data.data()) + startIndex;
+        highest = *std::max_element(first, first + count);
+        if (uint64_t{highest} + m_baseVertex >= available) {
+            return;
+        }
     }
     if (!PrepareDraw(highest + 1, m_baseVertex)) {
         return;

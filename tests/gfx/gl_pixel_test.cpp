@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -320,3 +321,47 @@ TEST_F(GlPixelTest, SixteenBitFullScreenStillOpens) {
 }
 
 }  // namespace
+
+// An indexed draw reads only its own indices: one past the stream elsewhere in the buffer does
+// not stop it, one among its own does.
+TEST_F(GlPixelTest, IndexedDrawsCheckTheirOwnIndicesAgainstTheStream) {
+    using namespace platform;
+    struct Vertex {
+        float x, y, z, rhw;
+        uint32_t color;
+    };
+    const Vertex quad[4] = {{0, 0, 0.5f, 1, 0xFF00FF00u},
+                            {8, 0, 0.5f, 1, 0xFF00FF00u},
+                            {8, 8, 0.5f, 1, 0xFF00FF00u},
+                            {0, 8, 0.5f, 1, 0xFF00FF00u}};
+    const uint16_t indices[9] = {0, 1, 2, 0, 2, 3, 0, 1, 9};
+    const uint32_t fvf = kFvfXyzRhw | kFvfDiffuse;
+    RenderDevice& device = Device();
+    const VertexBufferHandle vertices =
+        device.CreateVertexBuffer(sizeof quad, kUsageWriteOnly, fvf, Pool::Managed);
+    std::memcpy(device.LockVertexBuffer(vertices, 0), quad, sizeof quad);
+    device.UnlockVertexBuffer(vertices);
+    const IndexBufferHandle faces =
+        device.CreateIndexBuffer(sizeof indices, kUsageWriteOnly, Pool::Managed);
+    std::memcpy(device.LockIndexBuffer(faces, 0), indices, sizeof indices);
+    device.UnlockIndexBuffer(faces);
+
+    struct Case {
+        const char* what;
+        uint32_t startIndex;
+        uint32_t primitives;
+        int green;
+    };
+    const Case cases[] = {{"faces within the stream", 0, 2, 255},
+                          {"a face naming vertex 9 of 4", 6, 1, 0}};
+    for (const Case& c : cases) {
+        ClearTo(0, 0, 0);
+        device.SetVertexShader(fvf);
+        device.SetStreamSource(vertices, sizeof(Vertex));
+        device.SetIndices(faces, 0);
+        device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, 4, c.startIndex, c.primitives);
+        EXPECT_EQ(PixelAt(6, 2).g, c.green) << c.what;
+    }
+    device.ReleaseIndexBuffer(faces);
+    device.ReleaseVertexBuffer(vertices);
+}
