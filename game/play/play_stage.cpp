@@ -1,5 +1,8 @@
 #include "game/play/play_stage.h"
 
+#include <algorithm>
+
+#include "audio/sound_effects.h"
 #include "game/stage/difficulty.h"
 #include "gfx/engine/engine.h"
 #include "gfx/level/camera_path.h"
@@ -126,4 +129,132 @@ void CPlayStage::RideFlythrough() {
         m_pathPosition = 0;
     }
     path->PlaceCamera(m_pathPosition, 0, 0, engine->GetCameras());
+}
+
+void CPlayStage::PlaySound(const char* name) {
+    PlaySoundEffect(name);
+}
+
+void CPlayStage::GiveSpell(int32_t spell) {
+    // The number may come from the partner, so it is checked before it indexes the inventory.
+    if (spell < 1 || spell > kLastSpell) {
+        return;
+    }
+    int32_t& count = m_inventory[spell];
+    ++count;
+    if (spell >= kFirstShield && count < 2) {
+        count = 2;
+    }
+    OnSpellKey(spell - 1);
+}
+
+void CPlayStage::OnSpellKey(int32_t key) {
+    if (key < 0 || key >= kSpellKeyCount) {
+        return;
+    }
+    const int32_t spell = key + 1;
+    if (spell >= kFirstShield && m_inventory[spell] == 1) {
+        ShowMessage(kMessageShieldSelected - key);
+        m_selectedShield = spell - kLastAttackSpell;
+        return;
+    }
+    SelectSpell(spell);
+}
+
+void CPlayStage::ActivateSelectedShield() {
+    if (m_selectedShield > 0) {
+        SelectSpell(m_selectedShield + kLastAttackSpell);
+    }
+}
+
+void CPlayStage::SelectSpell(int32_t spell) {
+    if (spell < 1 || spell > kLastSpell) {
+        return;
+    }
+    const int32_t count = m_inventory[spell];
+    if (count <= 0) {
+        ShowMessageUnlessShielded(kMessageCannotActivate);
+        return;
+    }
+    const bool shield = spell >= kFirstShield;
+    const CSpellTable& table = GetSpellTable();
+    const float cost = shield ? table.GetShieldCost(spell - kFirstShield) : table.GetCost(spell);
+    const bool charged = shield && count >= 2;
+    if (!charged && GetMana() < cost) {
+        ShowMessageUnlessShielded(kMessageNotEnoughMana);
+        return;
+    }
+    if (!shield) {
+        m_currentAttackSpell = spell;
+        ShowMessageUnlessShielded(kMessageAttackSelected - spell);
+        return;
+    }
+    ActivateShield(spell, cost);
+}
+
+void CPlayStage::ActivateShield(int32_t spell, float cost) {
+    static const char* const kShieldSounds[] = {"sp07", "sp08", "sp09", "sp10"};
+    const int32_t index = spell - kFirstShield;
+    m_messagePending = true;
+    if (m_inventory[spell] > 1) {
+        --m_inventory[spell];
+    }
+    // A shield replacing another starts from the plain factors, so shields never stack.
+    if (m_messageCode != 0) {
+        LoadDifficulty();
+    }
+    ChangeMana(-cost);
+    const CSpellTable& table = GetSpellTable();
+    m_messageCode = index + 1;
+    m_defendBySpellFactor *= table.GetShieldSpellFactor(index);
+    m_defendByHitFactor *= table.GetShieldHitFactor(index);
+    m_messageTimer = table.GetShieldSeconds(index) * kMessageMillis;
+    PlaySound(kShieldSounds[index]);
+}
+
+void CPlayStage::ShowMessage(int32_t code) {
+    m_messageTimer = kMessageMillis;
+    m_messageCode = code;
+    m_messagePending = true;
+}
+
+void CPlayStage::ShowMessageUnlessShielded(int32_t code) {
+    if (!IsShieldRunning()) {
+        ShowMessage(code);
+    }
+}
+
+void CPlayStage::SelectNextAttackSpell() {
+    int32_t next = 0;
+    for (int32_t spell = m_currentAttackSpell + 1; spell <= kLastAttackSpell; ++spell) {
+        if (spell >= 1 && OwnsAttackSpell(spell)) {
+            next = spell;
+            break;
+        }
+    }
+    m_currentAttackSpell = next;
+}
+
+void CPlayStage::SelectPreviousAttackSpell() {
+    const int32_t from = m_currentAttackSpell <= 0 ? kLastAttackSpell : m_currentAttackSpell - 1;
+    int32_t previous = 0;
+    for (int32_t spell = std::min(from, kLastAttackSpell); spell >= 1; --spell) {
+        if (OwnsAttackSpell(spell)) {
+            previous = spell;
+            break;
+        }
+    }
+    m_currentAttackSpell = previous;
+}
+
+void CPlayStage::HurtBySpell(float damage) {
+    if (damage > 0) {
+        ChangeEnergy(-(damage * m_defendBySpellFactor));
+    }
+}
+
+void CPlayStage::HurtByHit(float damage) {
+    if (damage > 0) {
+        ChangeEnergy(-(damage * m_defendByHitFactor));
+    }
 }

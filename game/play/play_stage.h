@@ -25,6 +25,19 @@ class CPlayStage : public CScreen,
 public:
     // Path units per millisecond of game time at path speed 1.
     static constexpr float kRideRate = 0.02f;
+    // Spells 1..6 attack, 7..10 are the four shields.
+    static constexpr int32_t kLastAttackSpell = 6;
+    static constexpr int32_t kFirstShield = 7;
+    static constexpr int32_t kLastSpell = 10;
+    static constexpr int32_t kSpellKeyCount = 10;
+    static constexpr int32_t kMessageMillis = 1000;
+    // Negative message codes; a positive code is the number of the running shield.
+    static constexpr int32_t kMessageNotEnoughMana = -1;
+    static constexpr int32_t kMessageCannotActivate = -2;
+    // Plus the attack spell's number.
+    static constexpr int32_t kMessageAttackSelected = -10;
+    // Plus the shield's spell key.
+    static constexpr int32_t kMessageShieldSelected = -15;
 
     explicit CPlayStage(bool quality);
     ~CPlayStage() override;
@@ -49,6 +62,24 @@ public:
     // Back to the menu ride with the player state reset for a new game.
     void NewGame() override;
 
+    // One charge of the spell, from a pickup or the partner; an attack spell is selected and a
+    // shield activated at once. Spells outside 1..10 give nothing.
+    virtual void GiveSpell(int32_t spell);
+    // Spell key 0..9: a shield owned without a charge is only selected, every other spell goes
+    // to SelectSpell.
+    virtual void OnSpellKey(int32_t key);
+    // Selects attack spell 1..6 or activates shield 7..10 when it is owned and paid for;
+    // otherwise shows why not, unless a shield runs.
+    virtual void SelectSpell(int32_t spell);
+    void ActivateSelectedShield();
+    // The wheel: cycles through the owned attack spells and 0, the empty hand, between the last
+    // and the first.
+    void SelectNextAttackSpell();
+    void SelectPreviousAttackSpell();
+    // Damage before the running shield and the difficulty's defence factors.
+    virtual void HurtBySpell(float damage);
+    virtual void HurtByHit(float damage);
+
     CHighscoreTables& GetHighscoreTables() { return m_highscores; }
 
     // Not owned: one of the game object's profiles, or null.
@@ -66,7 +97,18 @@ public:
     bool m_connectionLost = false;
     float m_levelEndTime = 0;
 
+protected:
+    // Every menu, level and spell sound goes through here.
+    virtual void PlaySound(const char* name);
+
 private:
+    bool IsShieldRunning() const { return m_messageCode > 0; }
+    // Shows the message for a second, replacing a running shield's countdown.
+    void ShowMessage(int32_t code);
+    // Shows the message unless a shield runs.
+    void ShowMessageUnlessShielded(int32_t code);
+    void ActivateShield(int32_t spell, float cost);
+    bool OwnsAttackSpell(int32_t spell) const { return m_inventory[spell] > 0; }
     // One step of the menu background ride; loops at the path's end.
     void RideFlythrough();
 

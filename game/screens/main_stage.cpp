@@ -93,10 +93,6 @@ void CMainStage::ApplyStartSettings() {
     }
 }
 
-void CMainStage::PlaySound(const char* name) {
-    PlaySoundEffect(name);
-}
-
 void CMainStage::PostQuit() {
     platform::PostQuitMessage(0);
 }

@@ -85,8 +85,6 @@ public:
     void ReleaseDeletedPlayer(CPlayer* profile);
 
 protected:
-    // Every menu and level sound goes through here.
-    virtual void PlaySound(const char* name);
     // Ends the program after the events being handled.
     virtual void PostQuit();
     // Opens the screen in place of the open one; a screen still in its own event goes at that
