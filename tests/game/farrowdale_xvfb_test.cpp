@@ -18,40 +18,10 @@
 #include <vector>
 
 #include "platform/posix/clock.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string Output(const std::string& command) {
-    std::string text;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) {
-            text += buffer;
-        }
-        pclose(pipe);
-    }
-    return text;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Bitmaps(const std::string& directory) {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(directory.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0) {
-                names.push_back(name);
-            }
-        }
-        closedir(dir);
-    }
-    return names;
-}
 
 uint32_t Le32(const std::string& bytes, size_t at) {
     return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
@@ -65,17 +35,6 @@ size_t Count(const std::string& text, const std::string& part) {
         ++count;
     }
     return count;
-}
-
-// Waits up to the given time for the child; true with its status when it ended.
-bool WaitFor(pid_t child, int& status, uint32_t milliseconds) {
-    for (uint32_t waited = 0; waited < milliseconds; waited += 50) {
-        if (waitpid(child, &status, WNOHANG) == child) {
-            return true;
-        }
-        Sleep(50);
-    }
-    return false;
 }
 
 struct Rect {
@@ -176,11 +135,11 @@ public:
 
     bool Started() const { return m_child > 0; }
     const TempDir& Directory() const { return m_directory; }
-    std::string Errors() const { return ReadFile(m_errors); }
+    std::string Errors() const { return ReadWholeFile(m_errors); }
 
     // True with the exit status when the program ended within the time.
     bool Ended(int& status, uint32_t milliseconds) {
-        m_ended = m_ended || WaitFor(m_child, status, milliseconds);
+        m_ended = m_ended || WaitForChild(m_child, status, milliseconds);
         return m_ended;
     }
 
@@ -200,7 +159,7 @@ private:
 // Runs xdotool on the given display, or on the test's own when it is empty.
 std::string Xdotool(const std::string& display, const std::string& arguments) {
     const std::string prefix = display.empty() ? "" : "DISPLAY=" + display + " ";
-    return Output(prefix + "timeout 60 xdotool " + arguments);
+    return CommandOutput(prefix + "timeout 60 xdotool " + arguments);
 }
 
 std::string FindGameWindow(const std::string& display = "") {
@@ -273,11 +232,11 @@ TEST(FarrowdaleEndToEnd, WindowScreenshotSwapAndClose) {
     std::vector<std::string> shots;
     for (int i = 0; i < 100 && shots.empty(); ++i) {
         Sleep(100);
-        shots = Bitmaps(program.Directory().Path());
+        shots = Screenshots(program.Directory().Path());
     }
     ASSERT_EQ(shots.size(), 1u) << "no screenshot";
     Sleep(200);
-    const std::string bytes = ReadFile(program.Directory().File(shots[0]));
+    const std::string bytes = ReadWholeFile(shots[0]);
     ASSERT_GE(bytes.size(), 54u);
     EXPECT_EQ(bytes[0], 'B');
     EXPECT_EQ(Le32(bytes, 18), 800u);

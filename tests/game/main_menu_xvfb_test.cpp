@@ -18,48 +18,11 @@
 
 #include "gfx/image/image_decoder.h"
 #include "platform/posix/clock.h"
+#include "tests/support/child_process.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-std::string Output(const std::string& command) {
-    std::string text;
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, pipe)) {
-            text += buffer;
-        }
-        pclose(pipe);
-    }
-    return text;
-}
-
-std::vector<char> ReadFile(const std::string& name) {
-    std::ifstream file(name, std::ios::binary);
-    return std::vector<char>((std::istreambuf_iterator<char>(file)),
-                             std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> Bitmaps(const std::string& directory) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-        if (entry.path().extension() == ".bmp") {
-            names.push_back(entry.path().string());
-        }
-    }
-    return names;
-}
-
-bool WaitFor(pid_t child, int& status, uint32_t milliseconds) {
-    for (uint32_t waited = 0; waited < milliseconds; waited += 50) {
-        if (waitpid(child, &status, WNOHANG) == child) {
-            return true;
-        }
-        Sleep(50);
-    }
-    return false;
-}
 
 class Program {
 public:
@@ -88,14 +51,11 @@ public:
     bool Started() const { return m_child > 0; }
     // True once the program has ended within the time.
     bool Ended(uint32_t milliseconds) {
-        m_ended = m_ended || WaitFor(m_child, m_status, milliseconds);
+        m_ended = m_ended || WaitForChild(m_child, m_status, milliseconds);
         return m_ended;
     }
     int Status() const { return m_status; }
-    std::string Errors() const {
-        const std::vector<char> bytes = ReadFile(m_errors);
-        return std::string(bytes.begin(), bytes.end());
-    }
+    std::string Errors() const { return ReadWholeFile(m_errors); }
 
 private:
     std::string m_errors;
@@ -141,26 +101,26 @@ void Keys(const std::string& window, const std::string& keys);
 // Screenshots with F7 until one shows the menu's strip (the level still loads at first); that
 // one is compared with the golden strip.
 bool ShowsTheMainMenu(const std::string& window, const std::string& directory) {
-    const std::vector<char> goldenBytes =
-        ReadFile(FARROWDALE_SOURCE_DIR "/tests/gfx/golden/" + std::string(kGolden));
+    const std::string goldenBytes =
+        ReadWholeFile(FARROWDALE_SOURCE_DIR "/tests/gfx/golden/" + std::string(kGolden));
     const auto golden = platform::DecodeImage(reinterpret_cast<const uint8_t*>(goldenBytes.data()),
                                               goldenBytes.size());
     std::optional<platform::Image> strip;
     for (int attempt = 0; attempt < 40; ++attempt) {
-        for (const std::string& old : Bitmaps(directory)) {
+        for (const std::string& old : Screenshots(directory)) {
             std::filesystem::remove(old);
         }
         Keys(window, "F7");
         std::vector<std::string> shots;
         for (int i = 0; i < 50 && shots.empty(); ++i) {
             Sleep(100);
-            shots = Bitmaps(directory);
+            shots = Screenshots(directory);
         }
         if (shots.empty()) {
             continue;
         }
         Sleep(200);
-        const std::vector<char> bytes = ReadFile(shots[0]);
+        const std::string bytes = ReadWholeFile(shots[0]);
         const auto shot =
             platform::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         if (!shot || shot->height <= kStripTop) {
@@ -194,7 +154,8 @@ TEST(MainMenuEndToEnd, ProfileAndOutroThenExit) {
 
     Program program(directory.Path());
     ASSERT_TRUE(program.Started());
-    const std::string found = Output("timeout 60 xdotool search --sync --name '^FarrowDale$'");
+    const std::string found =
+        CommandOutput("timeout 60 xdotool search --sync --name '^FarrowDale$'");
     ASSERT_FALSE(found.empty()) << "no window";
     const std::string window = found.substr(0, found.find('\n'));
     Sleep(1500);
@@ -208,9 +169,8 @@ TEST(MainMenuEndToEnd, ProfileAndOutroThenExit) {
     ASSERT_TRUE(program.Ended(60000)) << "the outro did not end the program";
     EXPECT_TRUE(WIFEXITED(program.Status()));
     EXPECT_EQ(WEXITSTATUS(program.Status()), 0);
-    const std::vector<char> players = ReadFile(directory.File("players.data"));
-    EXPECT_NE(std::string(players.begin(), players.end()).find("Ann"), std::string::npos);
-    EXPECT_EQ(ReadFile(directory.File("controlLo.data")).size(), 96u);
+    EXPECT_NE(ReadWholeFile(directory.File("players.data")).find("Ann"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(directory.File("controlLo.data")).size(), 96u);
     const std::string report = program.Errors();
     EXPECT_EQ(report.find("Sanitizer"), std::string::npos) << report;
     EXPECT_EQ(report.find("runtime error"), std::string::npos) << report;
