@@ -3,13 +3,31 @@
 #include <algorithm>
 
 #include "audio/sound_effects.h"
+#include "game/combat/combat_math.h"
+#include "game/combat/enemy.h"
+#include "game/combat/shot.h"
+#include "game/play/target_picker.h"
 #include "game/stage/difficulty.h"
 #include "gfx/engine/engine.h"
 #include "gfx/level/camera_path.h"
+#include "gfx/level/octree.h"
+#include "gfx/scene/camera.h"
+#include "gfx/scene/node.h"
+#include "gfx/scene/scene.h"
+#include "gfx/scene/transformation.h"
 
 namespace {
 
 CPlayStage* g_playStage = nullptr;
+
+CGfxScene* EngineScene() {
+    CGfxEngine* engine = CGfxEngine::Get();
+    return engine && engine->GetCameras() ? engine->GetScene() : nullptr;
+}
+
+const CGfxVector& CameraPosition() {
+    return *CGfxEngine::Get()->GetCameras()->GetPositionVector();
+}
 
 }  // namespace
 
@@ -258,3 +276,76 @@ void CPlayStage::HurtByHit(float damage) {
         ChangeEnergy(-(damage * m_defendByHitFactor));
     }
 }
+
+void CPlayStage::PickTarget() {
+    CGfxScene* scene = EngineScene();
+    if (!scene) {
+        return;
+    }
+    CGfxVector start;
+    CGfxVector end;
+    scene->PickRay(GetX(), GetY(), start, end);
+    m_localCursorPoint = end;
+    const CGfxVector origin = CameraPosition();
+    CTargetPicker picker;
+    picker.Run(scene->GetOctree(), origin, end, kPickFilter);
+    bool counts = false;
+    if (picker.IsFound()) {
+        CGfxTransformation* placement = TransformationOf(picker.GetTarget().Get());
+        CGfxVector at;
+        if (placement) {
+            placement->GetPosition(at);
+        }
+        const float distance = static_cast<float>((at - origin).Length());
+        counts = placement && distance < kTargetReach * scene->GetViewDistance();
+    }
+    UpdateCursorTarget(counts, picker.GetTarget());
+}
+
+void CPlayStage::UpdateCursorTarget(bool onTarget, const CGfxWeakNode& handle) {
+    CGfxNode* node = onTarget ? handle.Get() : nullptr;
+    if (!node) {
+        SetImage("cursor");
+        m_targetHandle = CGfxWeakNode();
+        HideBar();
+        return;
+    }
+    SetImage("cursorred");
+    m_targetHandle = handle;
+    const auto* enemy = dynamic_cast<const CEnemy*>(node->GetComponent(&CEnemy::s_classDesc));
+    if (!enemy) {
+        HideBar();
+        return;
+    }
+    const int32_t health = std::max(enemy->GetHitPoints(), 0);
+    const int32_t most = std::max(enemy->GetMaxHitPoints(), 1);
+    ShowBar(static_cast<float>(health) / static_cast<float>(most));
+}
+
+void CPlayStage::FireShot() {
+    CGfxScene* scene = EngineScene();
+    if (!scene) {
+        return;
+    }
+    CGfxVector start;
+    CGfxVector end;
+    scene->PickRay(GetX(), GetY(), start, end);
+    const CGfxVector origin = CameraPosition();
+    // A ray of no length gives no direction: the shot then removes itself at once.
+    CGfxVector direction;
+    Direction(end - origin, direction);
+    auto* shot = new CShot(origin, &direction, m_targetHandle.Get(), CShot::kLocalPlayer,
+                           m_currentAttackSpell);
+    const float cost = shot->GetSpell().aimMode;
+    if (!shot->GetOwner()) {
+        delete shot;
+    }
+    if (IsConnected()) {
+        SendShot(origin, direction, m_currentAttackSpell);
+    }
+    ChangeMana(-cost);
+    m_statistics.AddShots(1);
+}
+
+void CPlayStage::SendShot(const CGfxVector& /*origin*/, const CGfxVector& /*direction*/,
+                          int32_t /*spell*/) {}

@@ -3,12 +3,14 @@
 #include <cstdint>
 
 #include "audio/music_player.h"
+#include "foundation/gfx_vector.h"
 #include "game/files/game_settings.h"
 #include "game/files/highscore_table.h"
 #include "game/play/gui_cursor.h"
 #include "game/play/player_state.h"
 #include "game/stage/game_clock.h"
 #include "gfx/gui/screen.h"
+#include "gfx/scene/node_handle.h"
 
 class CPlayer;
 
@@ -38,6 +40,9 @@ public:
     static constexpr int32_t kMessageAttackSelected = -10;
     // Plus the shield's spell key.
     static constexpr int32_t kMessageShieldSelected = -15;
+    // A target counts only nearer than this share of the view distance.
+    static constexpr float kTargetReach = 0.8f;
+    static constexpr uint32_t kPickFilter = 4;
 
     explicit CPlayStage(bool quality);
     ~CPlayStage() override;
@@ -65,6 +70,14 @@ public:
     // One charge of the spell, from a pickup or the partner; an attack spell is selected and a
     // shield activated at once. Spells outside 1..10 give nothing.
     virtual void GiveSpell(int32_t spell);
+    // Aiming runs every frame: the ray through the cursor finds the enemy or powerup under it.
+    void PickTarget();
+    // Red cursor over a target, with the enemy's health on its bar.
+    void UpdateCursorTarget(bool onTarget, const CGfxWeakNode& handle);
+    // Launches the current attack spell along the cursor ray, homing on the target; it costs
+    // mana but needs none.
+    void FireShot();
+
     // Spell key 0..9: a shield owned without a charge is only selected, every other spell goes
     // to SelectSpell.
     virtual void OnSpellKey(int32_t key);
@@ -96,10 +109,16 @@ public:
     bool m_running = false;
     bool m_connectionLost = false;
     float m_levelEndTime = 0;
+    // The enemy or powerup under the cursor; resolves to null once its node is gone.
+    CGfxWeakNode m_targetHandle;
+    // The far end of the last pick ray: the cursor point the partner sees.
+    CGfxVector m_localCursorPoint;
 
 protected:
     // Every menu, level and spell sound goes through here.
     virtual void PlaySound(const char* name);
+    // Queues the partner's copy of a shot on the connection; the partner's shot homes on nothing.
+    virtual void SendShot(const CGfxVector& origin, const CGfxVector& direction, int32_t spell);
 
 private:
     bool IsShieldRunning() const { return m_messageCode > 0; }
