@@ -1,5 +1,7 @@
 #include "game/screens/main_stage.h"
 
+#include <array>
+
 #include "audio/sound_effects.h"
 #include "game/files/player.h"
 #include "game/files/player_list.h"
@@ -8,9 +10,14 @@
 #include "game/screens/menu_character_list.h"
 #include "game/screens/menu_credits.h"
 #include "game/screens/menu_delete_character.h"
+#include "game/screens/menu_difficulty.h"
+#include "game/screens/menu_in_game.h"
+#include "game/screens/menu_level.h"
+#include "game/screens/menu_level_end.h"
 #include "game/screens/menu_main.h"
 #include "game/screens/menu_new_character.h"
 #include "game/screens/menu_quit.h"
+#include "game/screens/menu_world.h"
 #include "gfx/engine/engine.h"
 #include "gfx/resources/material.h"
 #include "gfx/scene/camera.h"
@@ -26,6 +33,13 @@ constexpr const char* kSoundMenuSelect = "me02";
 constexpr const char* kSoundLevelStart = "ing01";
 // The first of a level's texts in the configuration names its script.
 constexpr int kLevelScriptText = 0;
+// The level choices of the worlds by world; the third world has its one level only.
+constexpr std::array<int32_t, CMenuLevel::kLevelsPerWorld> kWorldLevels[] = {
+    {0x300, 0x301, 0x302, 0x303}, {0x304, 0x305, 0x306, 0x307}, {0x308, 0x308, 0x308, 0x308},
+    {0x309, 0x30A, 0x30B, 0x30C}, {0x30D, 0x30E, 0x30F, 0x310},
+};
+// The last level, after which there is no level to win on to.
+constexpr int32_t kLastLevel = 16;
 
 }  // namespace
 
@@ -268,10 +282,14 @@ void CMainStage::BeginLevel() {
 }
 
 void CMainStage::ShowScreen(int32_t id) {
-    // Screens of the options, network, world, level, in-game and highscore menus are not part of
-    // the game yet: their numbers leave the open screen as it is, like unknown numbers.
+    // Screens of the options, network and highscore menus are not part of the game yet: their
+    // numbers leave the open screen as it is, like unknown numbers.
     if (id >= kScreenFirstLevel && id <= kScreenLastLevel) {
         StartLevel(id - kScreenFirstLevel);
+        return;
+    }
+    if (id >= kScreenFirstWorld && id <= kScreenLastWorld) {
+        OpenWorld(id);
         return;
     }
     switch (id) {
@@ -301,13 +319,20 @@ void CMainStage::ShowScreen(int32_t id) {
         case kScreenWorld:
             if (m_currentProfile) {
                 m_newGame = true;
+                OpenScreen(new CMenuWorld(this, m_currentProfile));
             }
+            break;
+        case kScreenSingleDifficulty:
+            OpenScreen(new CMenuDifficulty(this, kScreenWorld, kScreenCharacter));
+            break;
+        case kScreenNetworkDifficulty:
+            OpenScreen(new CMenuDifficulty(this, kScreenWorld, kScreenGameType));
             break;
         case kScreenDeleteCharacter:
             OpenDeleteConfirmation();
             break;
-        case kScreenThirdWorld:
-            ShowScreen(kScreenFirstLevel + 8);
+        case kScreenInGame:
+            OpenScreen(new CMenuInGame(this));
             break;
         case kScreenResume:
             HideMenu();
@@ -327,12 +352,24 @@ void CMainStage::ShowScreen(int32_t id) {
             Play(kMenuMusic);
             OpenScreen(new CMenuMain(this));
             break;
+        case kScreenLevelEnd:
+            OpenScreen(new CMenuLevelEnd(this, !m_playerLost && m_levelNumber < kLastLevel));
+            break;
         case kScreenNextLevel:
             ShowScreen(kScreenFirstLevel + 1 + m_levelNumber);
             break;
         default:
             break;
     }
+}
+
+void CMainStage::OpenWorld(int32_t id) {
+    const auto& levels = kWorldLevels[id - kScreenFirstWorld];
+    if (id == kScreenThirdWorld) {
+        ShowScreen(levels[0]);
+        return;
+    }
+    OpenScreen(new CMenuLevel(this, m_currentProfile, levels));
 }
 
 void CMainStage::OpenDeleteConfirmation() {

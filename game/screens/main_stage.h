@@ -33,17 +33,36 @@ public:
     static constexpr int32_t kScreenNewCharacter = 0x007;
     static constexpr int32_t kScreenDeleteList = 0x008;
     static constexpr int32_t kScreenSelectList = 0x009;
+    static constexpr int32_t kScreenOptions = 0x003;
+    static constexpr int32_t kScreenHighscore = 0x004;
+    static constexpr int32_t kScreenGraphics = 0x020;
+    static constexpr int32_t kScreenSound = 0x021;
+    static constexpr int32_t kScreenControls = 0x022;
+    static constexpr int32_t kScreenOptionsAgain = 0x024;
+    static constexpr int32_t kScreenSpells = 0x028;
+    static constexpr int32_t kScreenAttackSpells = 0x029;
+    static constexpr int32_t kScreenDefenceSpells = 0x02A;
     static constexpr int32_t kScreenWorld = 0x103;
+    static constexpr int32_t kScreenSingleDifficulty = 0x105;
+    static constexpr int32_t kScreenGameType = 0x106;
+    static constexpr int32_t kScreenNetworkDifficulty = 0x107;
     static constexpr int32_t kScreenDeleteCharacter = 0x108;
+    static constexpr int32_t kScreenFirstWorld = 0x200;
     static constexpr int32_t kScreenThirdWorld = 0x202;
+    static constexpr int32_t kScreenLastWorld = 0x204;
     static constexpr int32_t kScreenFirstLevel = 0x300;
     static constexpr int32_t kScreenLastLevel = 0x310;
     static constexpr int32_t kScreenInGame = 0x400;
     static constexpr int32_t kScreenResume = 0x401;
+    static constexpr int32_t kScreenInGameOptions = 0x402;
     static constexpr int32_t kScreenRestart = 0x403;
     static constexpr int32_t kScreenEndGame = 0x404;
     static constexpr int32_t kScreenLevelEnd = 0x405;
     static constexpr int32_t kScreenNextLevel = 0x406;
+    static constexpr int32_t kScreenHighscoreWorld = 0x500;
+    static constexpr int32_t kScreenHighscoreDifficulty = 0x503;
+    static constexpr int32_t kScreenFirstHighscoreTable = 0x504;
+    static constexpr int32_t kScreenLastHighscoreTable = 0x508;
 
     // Quality false selects the low settings file.
     explicit CMainStage(bool quality);
@@ -78,6 +97,8 @@ public:
     CPlayer* GetPlayers() const { return m_players; }
     CGfx2DSprite* GetBorder() const { return m_border.get(); }
     CComicPlayer* GetComic() const { return m_comic.get(); }
+    // The sound options' sample of the effect volume.
+    void PlayMenuSound(const char* name) { PlaySound(name); }
     // Starts the comic, replacing (and freeing) one started before.
     void StartComic(const CGfxString& name);
     // After DeletePlayer: frees a profile that is out of the list and forgets every pointer to
@@ -94,6 +115,8 @@ protected:
 private:
     // The confirmation for the profile chosen on the open profile list; nothing without one.
     void OpenDeleteConfirmation();
+    // The level choice of world 0x200 + n, or that world's one level.
+    void OpenWorld(int32_t id);
     void CloseScreen();
     void ApplyStartSettings();
     void ReadProfiles();

@@ -15,18 +15,18 @@
 #include "game/screens/menu_character_list.h"
 #include "game/screens/menu_credits.h"
 #include "game/screens/menu_delete_character.h"
+#include "game/screens/menu_in_game.h"
 #include "game/screens/menu_main.h"
 #include "game/screens/menu_new_character.h"
 #include "game/screens/menu_quit.h"
 #include "gfx/gui/gui_button.h"
+#include "tests/game/screens/main_stage_fixture.h"
 #include "tests/support/cached_script.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-using Log = std::vector<std::string>;
 
 // A screen that writes down what reaches it.
 class SpyScreen : public CScreen {
@@ -42,67 +42,6 @@ public:
 
 private:
     Log& m_log;
-};
-
-// The game object with its sounds and quit requests written down.
-class SpyStage : public CMainStage {
-public:
-    explicit SpyStage(Log& log) : CMainStage(false), m_log(log) {}
-    void Open(CScreen* screen) { OpenScreen(screen); }
-
-protected:
-    void PlaySound(const char* name) override { m_log.push_back(std::string("sound ") + name); }
-    void PostQuit() override { m_log.push_back("quit"); }
-
-private:
-    Log& m_log;
-};
-
-// The game object over cached scripts in a fresh working directory.
-class MainStageTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir.Path());
-        MountGlobalFolder(m_dir.Path());
-        std::string config =
-            "language \"texts\"\nnumoflevels 17\ndiff_enemy_shoot_speed 1 1 1\n"
-            "diff_attack 1 1 1\ndiff_defend_by_spell 1 1 1\ndiff_defend_by_hit 1 1 1\n"
-            "diff_pathspeed 1 1 1\ndiff_enemy_speed 1 1 1\ndiff_enemy_shoot_time 1 1 1\n";
-        for (int i = 0; i < 17; ++i) {
-            config += "level " + std::to_string(i) + " \"level" + std::to_string(i) + "\" a b\n";
-            CacheScript("level" + std::to_string(i), "");
-        }
-        CacheScript("config", config);
-        CacheScript("texts", "localtext \"back\" \"Back %s%n\"\nlocaltext \"yes\" \"Yes\"\n");
-        CacheScript(CMainStage::kMenuScene, "");
-        CacheScript("comicOutro", "");
-        CapturedMessages::Clear();
-        m_game = std::make_unique<SpyStage>(m_log);
-        m_log.clear();
-    }
-    void TearDown() override {
-        m_game.reset();
-        std::filesystem::current_path(m_previous);
-    }
-
-    void Key(uint32_t code, uint32_t character = 0) { m_game->OnKeyDown(code, character); }
-    template <class T>
-    T* ScreenAs() const {
-        return dynamic_cast<T*>(m_game->GetScreen());
-    }
-    std::vector<std::string> ProfileNames() const {
-        std::vector<std::string> names;
-        for (CPlayer* p = m_game->GetPlayers(); p; p = p->m_next) {
-            names.push_back(p->m_name);
-        }
-        return names;
-    }
-
-    TempDir m_dir;
-    std::filesystem::path m_previous;
-    Log m_log;
-    std::unique_ptr<SpyStage> m_game;
 };
 
 TEST_F(MainStageTest, StartsOnTheMainMenuWithTheBorderAndNoProfiles) {
@@ -149,14 +88,15 @@ TEST_F(MainStageTest, EscapeInARunningLevelPausesAndOpensTheMenu) {
     m_log.clear();
     Key(27);
     EXPECT_TRUE(m_game->m_paused);
-    EXPECT_NE(ScreenAs<CMenuMain>(), nullptr);
+    EXPECT_NE(ScreenAs<CMenuInGame>(), nullptr);
     EXPECT_TRUE(m_game->GetBorder()->IsVisible());
     EXPECT_EQ(m_log, Log{"sound me02"});
-    // Escape again goes to the menu, not to the level.
+    // Escape again goes to the menu, which continues the level.
     m_log.clear();
     Key(27);
-    EXPECT_NE(ScreenAs<CMenuQuit>(), nullptr);
-    EXPECT_TRUE(m_game->m_paused);
+    EXPECT_EQ(m_game->GetScreen(), nullptr);
+    EXPECT_FALSE(m_game->m_paused);
+    EXPECT_EQ(m_log, Log{"sound me02"});
 }
 
 TEST_F(MainStageTest, EscapeOrSpaceDuringTheComicQuits) {

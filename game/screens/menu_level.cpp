@@ -1,0 +1,32 @@
+#include "game/screens/menu_level.h"
+
+#include "game/files/player.h"
+#include "game/screens/main_stage.h"
+#include "game/screens/menu_items.h"
+#include "game/stage/difficulty.h"
+
+namespace {
+
+constexpr const char* kLevelKeys[] = {"level1", "level2", "level3", "level4"};
+
+}  // namespace
+
+CMenuLevel::CMenuLevel(CScreen* owner, const CPlayer* profile,
+                       const std::array<int32_t, kLevelsPerWorld>& levelScreens)
+    : CGuiLayoutScreen(owner, 0.5f, 0.45f),
+      m_name(MenuNameLabel(profile ? profile->m_name : CString())) {
+    const auto difficulty = static_cast<uint32_t>(GetCurrentDifficulty());
+    const uint32_t world =
+        CPlayer::GetWorldOfLevel(uint32_t(levelScreens[0] - CMainStage::kScreenFirstLevel));
+    for (uint32_t level = 0; level < kLevelsPerWorld; ++level) {
+        if (level == 0 || (profile && profile->IsLevelUnlocked(difficulty, world, level))) {
+            AddWidget(MenuItem(kLevelKeys[level], levelScreens[level]));
+        }
+    }
+    AddWidget(MenuItem("back", kBack));
+}
+
+void CMenuLevel::Command(int32_t id) {
+    CEventScope scope(*this);
+    CScreen::Command(id == -1 ? CMainStage::kScreenCharacter : id);
+}
