@@ -8,16 +8,23 @@
 #include "game/screens/demo_effects.h"
 #include "game/screens/menu_character.h"
 #include "game/screens/menu_character_list.h"
+#include "game/screens/menu_controls.h"
 #include "game/screens/menu_credits.h"
 #include "game/screens/menu_delete_character.h"
 #include "game/screens/menu_difficulty.h"
+#include "game/screens/menu_graphics.h"
+#include "game/screens/menu_highscore.h"
 #include "game/screens/menu_in_game.h"
 #include "game/screens/menu_level.h"
 #include "game/screens/menu_level_end.h"
 #include "game/screens/menu_main.h"
 #include "game/screens/menu_new_character.h"
+#include "game/screens/menu_options.h"
 #include "game/screens/menu_quit.h"
+#include "game/screens/menu_sound.h"
+#include "game/screens/menu_spells.h"
 #include "game/screens/menu_world.h"
+#include "game/stage/difficulty.h"
 #include "gfx/engine/engine.h"
 #include "gfx/resources/material.h"
 #include "gfx/scene/camera.h"
@@ -282,14 +289,18 @@ void CMainStage::BeginLevel() {
 }
 
 void CMainStage::ShowScreen(int32_t id) {
-    // Screens of the options, network and highscore menus are not part of the game yet: their
-    // numbers leave the open screen as it is, like unknown numbers.
+    // Screens of the network menus are not part of the game yet: their numbers leave the open
+    // screen as it is, like unknown numbers.
     if (id >= kScreenFirstLevel && id <= kScreenLastLevel) {
         StartLevel(id - kScreenFirstLevel);
         return;
     }
     if (id >= kScreenFirstWorld && id <= kScreenLastWorld) {
         OpenWorld(id);
+        return;
+    }
+    if (id >= kScreenFirstHighscoreTable && id <= kScreenLastHighscoreTable) {
+        OpenHighscoreTable(uint32_t(id - kScreenFirstHighscoreTable));
         return;
     }
     switch (id) {
@@ -300,6 +311,12 @@ void CMainStage::ShowScreen(int32_t id) {
             break;
         case kScreenCharacter:
             OpenScreen(new CMenuCharacter(this));
+            break;
+        case kScreenOptions:
+            OpenScreen(new CMenuOptions(this, kScreenMain));
+            break;
+        case kScreenHighscore:
+            OpenScreen(new CMenuHighscore(this));
             break;
         case kScreenCredits:
             OpenScreen(new CMenuCredits());
@@ -315,6 +332,27 @@ void CMainStage::ShowScreen(int32_t id) {
             break;
         case kScreenSelectList:
             OpenScreen(new CMenuCharacterList(this, CMenuCharacterList::kSelectMode));
+            break;
+        case kScreenGraphics:
+            OpenScreen(new CMenuGraphics(this));
+            break;
+        case kScreenSound:
+            OpenScreen(new CMenuSound());
+            break;
+        case kScreenControls:
+            OpenScreen(new CMenuControls(this));
+            break;
+        case kScreenOptionsAgain:
+            OpenScreen(new CMenuOptions(this, CMenuOptions::kKeepReturnScreen));
+            break;
+        case kScreenSpells:
+            OpenScreen(new CMenuSpells(this));
+            break;
+        case kScreenAttackSpells:
+            OpenScreen(new CMenuAttackSpells(this));
+            break;
+        case kScreenDefenceSpells:
+            OpenScreen(new CMenuDefenceSpells(this));
             break;
         case kScreenWorld:
             if (m_currentProfile) {
@@ -339,7 +377,11 @@ void CMainStage::ShowScreen(int32_t id) {
             ShowHud();
             TogglePause();
             break;
+        case kScreenInGameOptions:
+            OpenScreen(new CMenuOptions(this, kScreenInGame));
+            break;
         case kScreenRestart:
+            SaveLocalHighscore();
             m_newGame = true;
             HideMenu();
             ShowHud();
@@ -347,6 +389,7 @@ void CMainStage::ShowScreen(int32_t id) {
             break;
         case kScreenEndGame:
             CloseConnection();
+            SaveLocalHighscore();
             m_newGame = true;
             NewGame();
             Play(kMenuMusic);
@@ -357,6 +400,12 @@ void CMainStage::ShowScreen(int32_t id) {
             break;
         case kScreenNextLevel:
             ShowScreen(kScreenFirstLevel + 1 + m_levelNumber);
+            break;
+        case kScreenHighscoreWorld:
+            OpenScreen(new CMenuHighscoreWorld(this));
+            break;
+        case kScreenHighscoreDifficulty:
+            OpenScreen(new CMenuDifficulty(this, kScreenFirstHighscoreTable, kScreenMain));
             break;
         default:
             break;
@@ -370,6 +419,33 @@ void CMainStage::OpenWorld(int32_t id) {
         return;
     }
     OpenScreen(new CMenuLevel(this, m_currentProfile, levels));
+}
+
+void CMainStage::OpenHighscoreTable(uint32_t world) {
+    CHighscoreTable* table = CurrentHighscoreTable(world);
+    if (table == nullptr) {
+        return;
+    }
+    OpenScreen(new CMenuHighscoreTable(this, *table));
+}
+
+CHighscoreTable* CMainStage::CurrentHighscoreTable(uint32_t world) {
+    // A difficulty received from the peer may be anything.
+    const int16_t difficulty = GetCurrentDifficulty();
+    if (difficulty < 0 || uint32_t(difficulty) >= kHighscoreDifficulties ||
+        world >= kHighscoreWorlds) {
+        return nullptr;
+    }
+    return &GetHighscoreTables()[HighscoreTableIndex(uint32_t(difficulty), world)];
+}
+
+void CMainStage::SaveLocalHighscore() {
+    CHighscoreTable* table = CurrentHighscoreTable(0);
+    if (m_currentProfile && table) {
+        table->Insert(GetScore(), m_currentProfile->m_name);
+    }
+    // The writer logs a failure and keeps the old file.
+    SaveLocalHighscores(GetHighscoreTables());
 }
 
 void CMainStage::OpenDeleteConfirmation() {

@@ -92,6 +92,9 @@ public:
     // (Re)starts the level whose number is stored.
     virtual void BeginLevel();
     void OnConnectionLost() override;
+    // Records the game's score under the current profile's name in the world-0 table of the
+    // current difficulty and writes the local highscores.
+    virtual void SaveLocalHighscore();
 
     CScreen* GetScreen() const { return m_screen; }
     CPlayer* GetPlayers() const { return m_players; }
@@ -117,6 +120,9 @@ private:
     void OpenDeleteConfirmation();
     // The level choice of world 0x200 + n, or that world's one level.
     void OpenWorld(int32_t id);
+    void OpenHighscoreTable(uint32_t world);
+    // The table of the world at the current difficulty; null for a difficulty out of range.
+    CHighscoreTable* CurrentHighscoreTable(uint32_t world);
     void CloseScreen();
     void ApplyStartSettings();
     void ReadProfiles();

@@ -13,12 +13,21 @@
 #include "game/files/player_list.h"
 #include "game/screens/menu_character.h"
 #include "game/screens/menu_character_list.h"
+#include "game/screens/menu_controls.h"
 #include "game/screens/menu_credits.h"
 #include "game/screens/menu_delete_character.h"
+#include "game/screens/menu_difficulty.h"
+#include "game/screens/menu_graphics.h"
+#include "game/screens/menu_highscore.h"
 #include "game/screens/menu_in_game.h"
+#include "game/screens/menu_level.h"
+#include "game/screens/menu_level_end.h"
 #include "game/screens/menu_main.h"
 #include "game/screens/menu_new_character.h"
+#include "game/screens/menu_options.h"
 #include "game/screens/menu_quit.h"
+#include "game/screens/menu_sound.h"
+#include "game/screens/menu_spells.h"
 #include "gfx/gui/gui_button.h"
 #include "tests/game/screens/main_stage_fixture.h"
 #include "tests/support/cached_script.h"
@@ -138,6 +147,26 @@ TEST_F(MainStageTest, ShowScreenOpensEachScreenWithItsOwner) {
         {0x007, isA((CMenuNewCharacter*)nullptr), true},
         {0x008, list(CMenuCharacterList::kDeleteMode), true},
         {0x009, list(CMenuCharacterList::kSelectMode), true},
+        {0x003, isA((CMenuOptions*)nullptr), true},
+        {0x004, isA((CMenuHighscore*)nullptr), true},
+        {0x020, isA((CMenuGraphics*)nullptr), true},
+        {0x021, isA((CMenuSound*)nullptr), false},
+        {0x022, isA((CMenuControls*)nullptr), true},
+        {0x024, isA((CMenuOptions*)nullptr), true},
+        {0x028, isA((CMenuSpells*)nullptr), true},
+        {0x029, isA((CMenuAttackSpells*)nullptr), true},
+        {0x02A, isA((CMenuDefenceSpells*)nullptr), true},
+        {0x105, isA((CMenuDifficulty*)nullptr), true},
+        {0x107, isA((CMenuDifficulty*)nullptr), true},
+        {0x200, isA((CMenuLevel*)nullptr), true},
+        {0x204, isA((CMenuLevel*)nullptr), true},
+        {0x400, isA((CMenuInGame*)nullptr), true},
+        {0x402, isA((CMenuOptions*)nullptr), true},
+        {0x405, isA((CMenuLevelEnd*)nullptr), true},
+        {0x500, isA((CMenuHighscoreWorld*)nullptr), true},
+        {0x503, isA((CMenuDifficulty*)nullptr), true},
+        {0x504, isA((CMenuHighscoreTable*)nullptr), true},
+        {0x508, isA((CMenuHighscoreTable*)nullptr), true},
     };
     for (const Case& c : cases) {
         m_game->ShowScreen(c.id);

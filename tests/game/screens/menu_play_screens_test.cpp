@@ -138,10 +138,8 @@ TEST_F(PlayScreensTest, DifficultyRoads) {
         const char* opened;
     };
     const Case cases[] = {
-        {0x105, 2, 2, "world"},
-        {0x105, 0, 0, "world"},
-        {0x105, 3, 0, "character"},
-        {0x107, 1, 1, "world"},
+        {0x105, 2, 2, "world"}, {0x105, 0, 0, "world"}, {0x105, 3, 0, "character"},
+        {0x107, 1, 1, "world"}, {0x503, 1, 1, "table"}, {0x503, 3, 1, "main"},
     };
     auto opened = [this]() -> std::string {
         CScreen* s = m_game->GetScreen();
