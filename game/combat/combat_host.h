@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "platform/classlib/cstring.h"
+#include "foundation/gfx_string.h"
 
 class CEnemy;
-class CGfxComponent;
+class CGfxNode;
 class CPowerup;
 
 // What enemies, shots and powerups need from the play class beyond the player state, the stage's
@@ -31,8 +31,8 @@ public:
     virtual void HurtBySpell(float damage) = 0;
     // One charge of the spell; nothing for spell 0.
     virtual void GiveSpell(int32_t spell) = 0;
-    // Pops the label up at the component's node, replacing the points popup.
-    virtual void ShowPopup(const CString& label, CGfxComponent* at, float red, float green,
+    // Pops the text up at the node (none: the screen's centre), replacing the points popup.
+    virtual void ShowPopup(const CGfxString& text, CGfxNode* source, float red, float green,
                            float blue) = 0;
 
     // Queued on the player state's connection; called only while it has one.

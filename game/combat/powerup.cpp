@@ -234,7 +234,7 @@ void CPowerup::Pickup() {
         }
     }
     if (host) {
-        host->ShowPopup(m_label, this, m_color[0], m_color[1], m_color[2]);
+        host->ShowPopup(m_label, GetOwner(), m_color[0], m_color[1], m_color[2]);
     }
     Remove();
 }

@@ -33,6 +33,7 @@ const CGfxVector& CameraPosition() {
 
 CPlayStage::CPlayStage(bool quality) : CGameSettings(quality) {
     g_playStage = this;
+    CCombatHost::SetCurrent(this);
     SetCurrentDifficulty(0);
     LoadLocalHighscores(m_highscores);
 }
@@ -40,6 +41,9 @@ CPlayStage::CPlayStage(bool quality) : CGameSettings(quality) {
 CPlayStage::~CPlayStage() {
     if (g_playStage == this) {
         g_playStage = nullptr;
+    }
+    if (CCombatHost::GetCurrent() == this) {
+        CCombatHost::SetCurrent(nullptr);
     }
 }
 
@@ -349,3 +353,12 @@ void CPlayStage::FireShot() {
 
 void CPlayStage::SendShot(const CGfxVector& /*origin*/, const CGfxVector& /*direction*/,
                           int32_t /*spell*/) {}
+
+void CPlayStage::ShowPopup(const CGfxString& /*text*/, CGfxNode* /*source*/, float /*r*/,
+                           float /*g*/, float /*b*/) {}
+
+void CPlayStage::SendRemoveEnemy(CEnemy& /*enemy*/) {}
+
+void CPlayStage::SendRemovePowerup(CPowerup& /*powerup*/) {}
+
+void CPlayStage::SendGiveSpell(int32_t /*spell*/) {}

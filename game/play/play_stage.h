@@ -4,6 +4,7 @@
 
 #include "audio/music_player.h"
 #include "foundation/gfx_vector.h"
+#include "game/combat/combat_host.h"
 #include "game/files/game_settings.h"
 #include "game/files/highscore_table.h"
 #include "game/play/gui_cursor.h"
@@ -17,11 +18,13 @@ class CPlayer;
 // The play class: runs a level on the camera path with the player state, the game clock and the
 // settings, and rides the menu background while no level runs. The game object derives from it
 // and adds the menus. The stage, the cursor and the music player are virtual bases that the most
-// derived class builds.
+// derived class builds. It is the current combat host, so the level's enemies, shots and
+// powerups act while it lives.
 class CPlayStage : public CScreen,
                    public CPlayerState,
                    public CGameClock,
                    public CGameSettings,
+                   public CCombatHost,
                    public virtual CGuiCursor,
                    public virtual CMusicPlayer {
 public:
@@ -69,7 +72,7 @@ public:
 
     // One charge of the spell, from a pickup or the partner; an attack spell is selected and a
     // shield activated at once. Spells outside 1..10 give nothing.
-    virtual void GiveSpell(int32_t spell);
+    void GiveSpell(int32_t spell) override;
     // Aiming runs every frame: the ray through the cursor finds the enemy or powerup under it.
     void PickTarget();
     // Red cursor over a target, with the enemy's health on its bar.
@@ -90,8 +93,16 @@ public:
     void SelectNextAttackSpell();
     void SelectPreviousAttackSpell();
     // Damage before the running shield and the difficulty's defence factors.
-    virtual void HurtBySpell(float damage);
-    virtual void HurtByHit(float damage);
+    void HurtBySpell(float damage) override;
+    void HurtByHit(float damage) override;
+
+    int32_t GetTime() const override { return static_cast<int32_t>(GetNow()); }
+    int32_t GetFrameDelta() const override { return static_cast<int32_t>(GetDelta()); }
+    bool IsCountingDown() const override { return m_countingDown; }
+    void ShowPopup(const CGfxString& text, CGfxNode* source, float r, float g, float b) override;
+    void SendRemoveEnemy(CEnemy& enemy) override;
+    void SendRemovePowerup(CPowerup& powerup) override;
+    void SendGiveSpell(int32_t spell) override;
 
     CHighscoreTables& GetHighscoreTables() { return m_highscores; }
 

@@ -39,8 +39,9 @@ public:
     void HurtByHit(float damage) override { Log("HurtByHit " + Number(damage)); }
     void HurtBySpell(float damage) override { Log("HurtBySpell " + Number(damage)); }
     void GiveSpell(int32_t spell) override { Log("GiveSpell " + std::to_string(spell)); }
-    void ShowPopup(const CString& label, CGfxComponent*, float r, float g, float b) override {
-        Log("ShowPopup '" + label + "' " + Number(r) + " " + Number(g) + " " + Number(b));
+    void ShowPopup(const CGfxString& text, CGfxNode*, float r, float g, float b) override {
+        Log("ShowPopup '" + std::string(text.GetText()) + "' " + Number(r) + " " + Number(g) + " " +
+            Number(b));
     }
     void SendRemoveEnemy(CEnemy&) override { Log("SendRemoveEnemy"); }
     void SendRemovePowerup(CPowerup&) override { Log("SendRemovePowerup"); }

@@ -1,0 +1,154 @@
+// A level played with the play class as the combat host, on the recording device: the level's
+// enemy wakes when it is drawn, attacks and hurts the player, and the player's shot kills it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "data/generators/object_meshes.h"
+#include "data/generators/oct_writer.h"
+#include "foundation/script_cache.h"
+#include "game/combat/combat_host.h"
+#include "game/combat/enemy.h"
+#include "game/play/play_stage.h"
+#include "gfx/scene/camera.h"
+#include "gfx/scene/node.h"
+#include "gfx/scene/scene.h"
+#include "tests/foundation/ldr_test_fixture.h"
+#include "tests/gfx/recording_fixture.h"
+#include "tests/support/fake_clock.h"
+
+namespace {
+
+class PlayedStage : public CPlayStage {
+public:
+    PlayedStage() : CPlayStage(false) {}
+
+protected:
+    void PlaySound(const char* /*name*/) override {}
+};
+
+// Spell 1 of the player costs 10 mana and does 100 damage, homing at 2 units per millisecond;
+// the enemies' spell 0 aims at the player with 20 damage at 0.5 units per millisecond. Every
+// difficulty factor is 1.
+constexpr const char* kConfig =
+    "diff_enemy_shoot_speed 1 1 1\n"
+    "diff_attack 1 1 1\n"
+    "diff_defend_by_spell 1 1 1\n"
+    "diff_defend_by_hit 1 1 1\n"
+    "diff_pathspeed 1 1 1\n"
+    "diff_enemy_speed 1 1 1\n"
+    "diff_enemy_shoot_time 1 1 1\n"
+    "spell_number 8\n"
+    "spell_attack 1 10 100 1 2 -1\n"
+    "spell_enemy 0 1 20 0 0.5 -1\n";
+
+// The level: an octree 2000 units a side around the origin and an enemy 200 units ahead of the
+// camera with 60 hit points, 50 points, the enemy spell 0, a range of 300 and an attack a second.
+constexpr const char* kLevel =
+    "attachoctree \"arena\"\n"
+    "viewdist 3000\n"
+    "object\n{\n\tscript \"bug01\"\n\ttranslation 200 0 0\n"
+    "\tenemy 60 50 0 0 300 1 none 0\n}\n";
+
+class PlayedLevelTest : public RecordingEngineTest {
+protected:
+    void SetUp() override {
+        RecordingEngineTest::SetUp();
+        CLdrOctLevel arena;
+        arena.surfaces = {"a"};
+        arena.origin.Set(-1000, -1000, -1000);
+        arena.edge = 2000;
+        m_tree.Write("arena.oct", WriteOctLevel(arena));
+        m_tree.Write("arena.scriptt", kLevel);
+        m_tree.Write("bug01.scriptt",
+                     "node { name \"bug01\" geometry { file \"crate\" } surface { } "
+                     "transformation { } }\n");
+        m_tree.Write("crate.object", EncodeObjectFile(MakeBox(5, 5, 5, 1, 1, 1)));
+        m_tree.Write("config.scriptt", kConfig);
+        m_tree.Mount();
+        m_previous = std::filesystem::current_path();
+        std::filesystem::current_path(
+            std::filesystem::path(m_tree.File("config.scriptt")).parent_path());
+        m_stage = std::make_unique<PlayedStage>();
+    }
+    void TearDown() override {
+        m_stage.reset();
+        FreeCachedScripts();
+        std::filesystem::current_path(m_previous);
+    }
+
+    // The level after its countdown, seen from the origin along +X.
+    void Play() {
+        m_stage->LevelStart(nullptr, "arena");
+        m_stage->m_countingDown = false;
+        m_stage->m_running = true;
+        CGfxCamera& camera = *m_engine.GetCameras();
+        camera.SetPosition(CGfxVector(0, 0, 0));
+        camera.SetAngles(0, 0, 0);
+        camera.Update();
+    }
+    // Frames of 20 ms until the condition holds; false when it does not within ten seconds.
+    bool RunUntil(const std::function<bool()>& done) {
+        for (int frame = 0; frame < 500; ++frame) {
+            if (done()) {
+                return true;
+            }
+            m_clock.Advance(20);
+            m_stage->OnFrame();
+            m_engine.RenderFrame();
+        }
+        return done();
+    }
+    CGfxNode* FindEnemy() const {
+        const CGfxNodeList& objects = m_engine.GetScene()->GetObjects();
+        for (size_t i = 0; i < objects.Size(); ++i) {
+            CGfxNode* node = objects.At(i);
+            if (node && node->GetComponent(&CEnemy::s_classDesc)) {
+                return node;
+            }
+        }
+        return nullptr;
+    }
+
+    FakeClock m_clock{100000};
+    LdrTree m_tree;
+    std::filesystem::path m_previous;
+    std::unique_ptr<PlayedStage> m_stage;
+};
+
+}  // namespace
+
+TEST_F(PlayedLevelTest, ThePlayClassIsTheCombatHostWhileItLives) {
+    EXPECT_EQ(CCombatHost::GetCurrent(), m_stage.get());
+    m_stage.reset();
+    EXPECT_EQ(CCombatHost::GetCurrent(), nullptr);
+}
+
+TEST_F(PlayedLevelTest, TheEnemyHurtsThePlayerAndAShotKillsIt) {
+    Play();
+    CGfxNode* node = FindEnemy();
+    ASSERT_NE(node, nullptr);
+    auto* enemy = dynamic_cast<CEnemy*>(node->GetComponent(&CEnemy::s_classDesc));
+    EXPECT_EQ(m_stage->m_statistics.GetEnemies(), 1);
+
+    // Its spell crosses the 200 units to the player in about 400 ms.
+    ASSERT_TRUE(RunUntil([this] { return m_stage->m_energy < CPlayerState::kFullEnergy; }));
+    EXPECT_TRUE(enemy->IsActive());
+    EXPECT_FLOAT_EQ(m_stage->m_energy, 80.0f);
+
+    m_stage->PickTarget();
+    ASSERT_EQ(m_stage->m_targetHandle.Get(), node);
+    m_stage->FireShot();
+    EXPECT_FLOAT_EQ(m_stage->m_mana, 90.0f);
+    ASSERT_TRUE(RunUntil([this] { return FindEnemy() == nullptr; }));
+    EXPECT_EQ(m_stage->m_score, 50);
+    EXPECT_EQ(m_stage->m_statistics.GetShots(), 1);
+    EXPECT_EQ(m_stage->m_statistics.GetGoodShots(), 1);
+    EXPECT_EQ(m_stage->m_statistics.GetKills(), 1);
+    // The next frame deletes the dead enemy's node: nothing is left to aim at.
+    m_engine.RenderFrame();
+    m_stage->PickTarget();
+    EXPECT_EQ(m_stage->m_targetHandle.Get(), nullptr);
+}
