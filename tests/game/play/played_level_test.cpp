@@ -11,8 +11,10 @@
 #include "foundation/script_cache.h"
 #include "game/combat/combat_host.h"
 #include "game/combat/enemy.h"
+#include "game/combat/powerup.h"
 #include "game/play/play_stage.h"
 #include "gfx/scene/camera.h"
+#include "gfx/scene/class_desc.h"
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
 #include "tests/foundation/ldr_test_fixture.h"
@@ -52,6 +54,13 @@ constexpr const char* kLevel =
     "object\n{\n\tscript \"bug01\"\n\ttranslation 200 0 0\n"
     "\tenemy 60 50 0 0 300 1 none 0\n}\n";
 
+// The same octree with a "spell" powerup of the thunderbolt (spell 3) straight ahead.
+constexpr const char* kShop =
+    "attachoctree \"arena\"\n"
+    "viewdist 3000\n"
+    "object\n{\n\tscript \"bug01\"\n\ttranslation 150 0 0\n"
+    "\tpowerup 0 0 0 0 none thunder spell\n}\n";
+
 class PlayedLevelTest : public RecordingEngineTest {
 protected:
     void SetUp() override {
@@ -62,6 +71,7 @@ protected:
         arena.edge = 2000;
         m_tree.Write("arena.oct", WriteOctLevel(arena));
         m_tree.Write("arena.scriptt", kLevel);
+        m_tree.Write("shop.scriptt", kShop);
         m_tree.Write("bug01.scriptt",
                      "node { name \"bug01\" geometry { file \"crate\" } surface { } "
                      "transformation { } }\n");
@@ -80,8 +90,8 @@ protected:
     }
 
     // The level after its countdown, seen from the origin along +X.
-    void Play() {
-        m_stage->LevelStart(nullptr, "arena");
+    void Play(const char* level) {
+        m_stage->LevelStart(nullptr, level);
         m_stage->m_countingDown = false;
         m_stage->m_running = true;
         CGfxCamera& camera = *m_engine.GetCameras();
@@ -101,16 +111,17 @@ protected:
         }
         return done();
     }
-    CGfxNode* FindEnemy() const {
+    CGfxNode* Find(const CGfxClassDesc* type) const {
         const CGfxNodeList& objects = m_engine.GetScene()->GetObjects();
         for (size_t i = 0; i < objects.Size(); ++i) {
             CGfxNode* node = objects.At(i);
-            if (node && node->GetComponent(&CEnemy::s_classDesc)) {
+            if (node && node->GetComponent(type)) {
                 return node;
             }
         }
         return nullptr;
     }
+    CGfxNode* FindEnemy() const { return Find(&CEnemy::s_classDesc); }
 
     FakeClock m_clock{100000};
     LdrTree m_tree;
@@ -127,7 +138,7 @@ TEST_F(PlayedLevelTest, ThePlayClassIsTheCombatHostWhileItLives) {
 }
 
 TEST_F(PlayedLevelTest, TheEnemyHurtsThePlayerAndAShotKillsIt) {
-    Play();
+    Play("arena");
     CGfxNode* node = FindEnemy();
     ASSERT_NE(node, nullptr);
     auto* enemy = dynamic_cast<CEnemy*>(node->GetComponent(&CEnemy::s_classDesc));
@@ -151,4 +162,19 @@ TEST_F(PlayedLevelTest, TheEnemyHurtsThePlayerAndAShotKillsIt) {
     m_engine.RenderFrame();
     m_stage->PickTarget();
     EXPECT_EQ(m_stage->m_targetHandle.Get(), nullptr);
+}
+
+TEST_F(PlayedLevelTest, AShotCollectsASpellPowerup) {
+    Play("shop");
+    CGfxNode* node = Find(&CPowerup::s_classDesc);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(m_stage->m_statistics.GetItems(), 1);
+    m_stage->PickTarget();
+    ASSERT_EQ(m_stage->m_targetHandle.Get(), node);
+    m_stage->FireShot();
+    ASSERT_TRUE(RunUntil([this] { return Find(&CPowerup::s_classDesc) == nullptr; }));
+    EXPECT_EQ(m_stage->m_inventory[3], 1);
+    EXPECT_EQ(m_stage->m_currentAttackSpell, 3) << "a new attack spell is selected at once";
+    EXPECT_EQ(m_stage->m_statistics.GetCollected(), 1);
+    EXPECT_EQ(m_stage->m_statistics.GetGoodShots(), 1);
 }
