@@ -523,6 +523,17 @@ void CGfxCameraPath::ShowMarkers() {
     scene->AddObject(node);
 }
 
+void CGfxCameraPath::HideMarkers() {
+    if (CGfxNode* node = m_markerNode.Get()) {
+        node->Delete();
+    }
+    m_markerNode = CGfxWeakNode();
+    if (m_markerMesh) {
+        m_markerMesh->Release();
+        m_markerMesh = nullptr;
+    }
+}
+
 void CGfxCameraPath::AddKey(CGfxCamera* camera) {
     if (!camera) {
         return;

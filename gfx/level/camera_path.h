@@ -96,6 +96,9 @@ public:
     // forgets the node when the scene deletes it.
     void RebuildMarkers();
     void ShowMarkers();
+    // Schedules the marker node for deletion and forgets the marker mesh, so the next
+    // ShowMarkers builds new ones.
+    void HideMarkers();
     CGfxMesh* GetMarkerMesh() const { return m_markerMesh; }
     CGfxNode* GetMarkerNode() const { return m_markerNode.Get(); }
 
