@@ -188,6 +188,19 @@ struct GlDevice::Targets {
     GLuint program = 0;
 };
 
+namespace {
+
+PresentOverlay& PresentOverlayFunctions() {
+    static PresentOverlay overlay;
+    return overlay;
+}
+
+}  // namespace
+
+void SetPresentOverlay(PresentOverlay overlay) {
+    PresentOverlayFunctions() = std::move(overlay);
+}
+
 std::unique_ptr<GlDevice> GlDevice::Create(const PresentParameters& parameters) {
     if (!parameters.window || parameters.backBufferWidth == 0 || parameters.backBufferHeight == 0 ||
         parameters.backBufferWidth > kMaxTextureSize ||
@@ -257,6 +270,9 @@ bool GlDevice::Initialise() {
 GlDevice::~GlDevice() {
     if (!m_context) {
         return;
+    }
+    if (PresentOverlayFunctions().contextLost) {
+        PresentOverlayFunctions().contextLost();
     }
     // Deleting the context frees every object it holds; names are forgotten with it.
     SDL_GL_MakeCurrent(NativeWindow(m_parameters.window), nullptr);
@@ -437,6 +453,10 @@ void GlDevice::Present() {
                           bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     } else {
         DrawFrontWithGamma(left, bottom, shownWidth, shownHeight);
+    }
+    if (PresentOverlayFunctions().draw) {
+        glViewport(0, 0, windowWidth, windowHeight);
+        PresentOverlayFunctions().draw();
     }
     BindBackBuffer();
     SDL_GL_SwapWindow(NativeWindow(m_parameters.window));

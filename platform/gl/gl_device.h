@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,15 @@
 #include "platform/device/render_device.h"
 
 namespace platform {
+
+// What is drawn into the window over the presented frame (the developer dialogs): draw runs in
+// every Present with the window's framebuffer bound, contextLost before a device deletes its GL
+// context, while that context is still current. Empty functions remove it.
+struct PresentOverlay {
+    std::function<void()> draw;
+    std::function<void()> contextLost;
+};
+void SetPresentOverlay(PresentOverlay overlay);
 
 // The device on OpenGL's fixed-function pipeline in a compatibility context. Drawing goes into an
 // off-screen back buffer of exactly the requested size; Present copies it to a front buffer (what

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <optional>
+#include <utility>
 
+#include "platform/sdl/loop_hooks.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/window.h"
@@ -12,6 +14,7 @@ namespace platform {
 namespace {
 
 std::optional<int> g_quit;
+LoopHooks g_hooks;
 
 // The text a key press typed arrives as the event right after it.
 const char* TakeTypedText(SDL_Event& text) {
@@ -54,6 +57,9 @@ void HandleWindowEvent(const SDL_WindowEvent& event, WindowEvents& events) {
 }
 
 void Dispatch(SDL_Event& event, uint32_t windowId, WindowEvents& events) {
+    if (g_hooks.filter && g_hooks.filter(event)) {
+        return;
+    }
     switch (event.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -92,10 +98,17 @@ int RunMessageLoop(Window& window, WindowEvents& events, const std::function<boo
         if (g_quit) {
             return *g_quit;
         }
+        if (g_hooks.afterEvents) {
+            g_hooks.afterEvents();
+        }
         if (!onIdle() && SDL_WaitEvent(&event)) {
             Dispatch(event, windowId, events);
         }
     }
+}
+
+void SetLoopHooks(LoopHooks hooks) {
+    g_hooks = std::move(hooks);
 }
 
 void PostQuitMessage(int exitCode) {
