@@ -44,7 +44,9 @@ constexpr int kSoundBits = 16;
 constexpr int kMaxJoystickAcquires = 8;
 constexpr uint32_t kMouseCodes[3] = {kCodeMouseLeft, kCodeMouseRight, kCodeMouseMiddle};
 
-CGameApp::Environment MachineEnvironment() {
+}  // namespace
+
+CGameApp::Environment CGameApp::MachineEnvironment() {
     CGameApp::Environment environment;
     environment.createInput =
         [](platform::Window* window) -> std::unique_ptr<platform::InputSource> {
@@ -54,6 +56,8 @@ CGameApp::Environment MachineEnvironment() {
     environment.addressSpace = platform::GetAvailableAddressSpace;
     return environment;
 }
+
+namespace {
 
 uint32_t ButtonsValue(const uint8_t* buttons) {
     return uint32_t{buttons[0]} | uint32_t{buttons[1]} << 8 | uint32_t{buttons[2]} << 16 |
@@ -93,7 +97,7 @@ void CGameApp::SetTopObject(std::unique_ptr<CScreen> top) {
 }
 
 bool CGameApp::InitInstance() {
-    g_developerFlag = false;
+    g_developerFlag = static_cast<bool>(m_environment.createEditor);
     // The music's private folders of crashed runs would otherwise pile up.
     platform::RemoveStalePrivateTempDirectories();
     m_mainWindow = std::make_unique<CGameDlg>();
@@ -121,7 +125,11 @@ bool CGameApp::InitInstance() {
     }
     RunStartupScripts();
     m_quality = setup.GetQuality();
-    SetTopObject(std::make_unique<CMainStage>(m_quality));
+    if (IsDeveloperMode()) {
+        SetTopObject(m_environment.createEditor());
+    } else {
+        SetTopObject(std::make_unique<CMainStage>(m_quality));
+    }
     return true;
 }
 

@@ -35,7 +35,12 @@ public:
         std::function<std::unique_ptr<platform::InputSource>(platform::Window*)> createInput;
         std::function<uint64_t()> physicalMemory;
         std::function<uint64_t()> addressSpace;
+        // Set only in a developer build: start-up then sets the developer flag and makes this
+        // top object instead of the game object.
+        std::function<std::unique_ptr<CScreen>()> createEditor;
     };
+    // The machine's input and memory, without an editor.
+    static Environment MachineEnvironment();
 
     static constexpr uint64_t kMinimumMemory = 0x4000000;
     // The exit status of a start-up that ended with a message.
@@ -111,5 +116,6 @@ private:
 // Asks the next pass to forget held buttons and centre the cursor.
 void ResetInputState();
 
-// The developer flag: start-up clears it and nothing sets it.
+// The developer flag: start-up sets it only in a developer build, whose environment makes the
+// editor.
 bool IsDeveloperMode();
