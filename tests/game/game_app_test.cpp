@@ -392,6 +392,23 @@ size_t Count(const std::vector<std::string>& calls, const std::string& kind) {
 
 }  // namespace
 
+TEST_F(GameAppTest, AnEnvironmentThatMakesTheEditorSetsTheDeveloperFlag) {
+    std::vector<std::string> editorCalls;
+    CGameApp app([&] {
+        CGameApp::Environment environment = MakeEnvironment();
+        environment.createEditor = [&] { return std::make_unique<SpyScreen>(editorCalls); };
+        return environment;
+    }());
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(IsDeveloperMode());
+    ASSERT_NE(dynamic_cast<SpyScreen*>(app.GetTopObject()), nullptr);
+    m_backEnd.Calls().clear();
+    app.OnIdle(0);
+    EXPECT_EQ(editorCalls, (std::vector<std::string>{"Cursor(0.5, 0.5, 0, 0x0)", "Frame"}));
+    EXPECT_EQ(Count(m_backEnd.Calls(), "Present"), 1u);
+    app.ExitInstance();
+}
+
 TEST_F(GameAppTest, APlayingComicDrawsInPlaceOfTheEngineFrame) {
     FakeClock clock(0);
     ASSERT_TRUE(m_app.InitInstance());
