@@ -1,6 +1,8 @@
 #include "game/play/play_stage.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "audio/sound_effects.h"
 #include "game/combat/combat_math.h"
@@ -8,13 +10,16 @@
 #include "game/combat/shot.h"
 #include "game/play/target_picker.h"
 #include "game/stage/difficulty.h"
+#include "gfx/device/display.h"
 #include "gfx/engine/engine.h"
 #include "gfx/level/camera_path.h"
 #include "gfx/level/octree.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
+#include "gfx/scene/screen_anchor.h"
 #include "gfx/scene/transformation.h"
+#include "platform/posix/clock.h"
 
 namespace {
 
@@ -29,11 +34,66 @@ const CGfxVector& CameraPosition() {
     return *CGfxEngine::Get()->GetCameras()->GetPositionVector();
 }
 
+constexpr const char* kEnergyScript = "energy";
+constexpr int32_t kManaPerOrbImage = 5;
+constexpr int32_t kOrbImages = 20;
+// The spell icon pulses over 800 ms, growing for the first half.
+constexpr uint32_t kPulsePeriod = 800;
+
+const char* SpellIcon(int32_t spell) {
+    static const char* const kIcons[] = {"ikon_base",    "ikon_snake", "ikon_fireball",
+                                         "ikon_thunder", "ikon_ice",   "ikon_dragon",
+                                         "ikon_meteor"};
+    return spell >= 0 && spell <= CPlayStage::kLastAttackSpell ? kIcons[spell] : "";
+}
+
+const char* ShieldIcon(int32_t shield, bool active) {
+    static const char* const kInactive[] = {"ikon_sh_inact_fire", "ikon_sh_inact_tusker",
+                                            "ikon_sh_inact_ice", "ikon_sh_inact_dragon"};
+    static const char* const kActive[] = {"ikon_sh_act_fire", "ikon_sh_act_tusker",
+                                          "ikon_sh_act_ice", "ikon_sh_act_dragon"};
+    return active ? kActive[shield] : kInactive[shield];
+}
+
+CGfxString Decimal(int32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+// Where the node stands on the screen, in fractions of it; false when that is not a point on
+// the screen's plane (no engine, no display, or a projection that is not a number).
+bool ScreenPointOf(const CGfxNode* node, float& x, float& y) {
+    const CGfxEngine* engine = CGfxEngine::Get();
+    const CGfxTransformation* transformation = TransformationOf(node);
+    if (!engine || !engine->GetDisplay() || !transformation) {
+        return false;
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    engine->GetDisplay()->GetSize(width, height);
+    if (width == 0 || height == 0) {
+        return false;
+    }
+    CGfxVector position;
+    transformation->GetPosition(position);
+    CGfxScreenAnchor* anchor = engine->GetScreenAnchor();
+    anchor->SetOwner(nullptr);
+    anchor->SetLocalPosition(position.x, position.y, position.z);
+    anchor->Update(true);
+    float depth = 0;
+    anchor->GetPosition(1, x, y, depth);
+    x /= float(width);
+    y /= float(height);
+    return std::isfinite(x) && std::isfinite(y);
+}
+
 }  // namespace
 
 CPlayStage::CPlayStage(bool quality) : CGameSettings(quality) {
     g_playStage = this;
     CCombatHost::SetCurrent(this);
+    CGfxScript().ProcessScript(kEnergyScript);
     SetCurrentDifficulty(0);
     LoadLocalHighscores(m_highscores);
 }
@@ -64,11 +124,146 @@ void CPlayStage::MoveTo(float x, float y, float wheel, uint32_t buttons) {
 }
 
 void CPlayStage::ShowHud() {
+    m_hud.m_panel->Show();
+    m_hud.m_manaOrb->Show();
+    m_hud.m_energyBar->Show();
+    if (m_inLevel && m_running && IsConnected()) {
+        m_hud.m_remoteCursor->Show();
+    }
+    m_hud.m_scoreLabel->Show();
+    m_hud.m_popupLabel->Show();
+    m_hud.m_spellMessageLabel->Show();
+    m_hud.m_shieldSecondsLabel->Show();
+    m_hud.m_centreLabel->Show();
+    if (m_inLevel) {
+        UpdateSpellIcons();
+    } else {
+        HideSpellIcons();
+    }
     CGuiCursor::Show();
 }
 
 void CPlayStage::HideHud() {
+    m_hud.m_panel->Hide();
+    m_hud.m_manaOrb->Hide();
+    m_hud.m_energyBar->Hide();
+    m_hud.m_remoteCursor->Hide();
+    m_hud.m_hintLabel->Hide();
+    m_hud.m_scoreLabel->Hide();
+    m_hud.m_popupLabel->Hide();
+    m_hud.m_spellMessageLabel->Hide();
+    m_hud.m_shieldSecondsLabel->Hide();
+    m_hud.m_centreLabel->Hide();
+    HideSpellIcons();
     CGuiCursor::Hide();
+}
+
+void CPlayStage::HideSpellIcons() {
+    m_hud.m_spellIcon->SetScale(1, 1);
+    m_hud.m_spellIcon->Hide();
+    for (auto& icon : m_hud.m_shieldIcons) {
+        icon->Hide();
+    }
+}
+
+void CPlayStage::UpdateSpellIcons() {
+    if (m_selectedShield != m_shownShield) {
+        m_shownShield = m_selectedShield;
+        for (int32_t i = 0; i < CPlayHud::kShieldIcons; ++i) {
+            CPlayHud::SetImage(*m_hud.m_shieldIcons[i], ShieldIcon(i, i + 1 == m_selectedShield));
+        }
+    }
+    for (int32_t i = 0; i < CPlayHud::kShieldIcons; ++i) {
+        if (m_inventory[kLastAttackSpell + 1 + i] != 0) {
+            m_hud.m_shieldIcons[i]->Show();
+        } else {
+            m_hud.m_shieldIcons[i]->Hide();
+        }
+    }
+    if (m_currentAttackSpell != m_shownSpell) {
+        m_shownSpell = m_currentAttackSpell;
+        CPlayHud::SetImage(*m_hud.m_spellIcon, SpellIcon(m_currentAttackSpell));
+    }
+    CGfx2DSprite& icon = *m_hud.m_spellIcon;
+    icon.Show();
+    uint32_t t = GetNow() % kPulsePeriod;
+    if (t > kPulsePeriod / 2) {
+        t = kPulsePeriod - t;
+    }
+    const float f = float(t) * 0.001f;
+    icon.SetScale(1.2f + f, 1.2f + f);
+    icon.SetPos(CPlayHud::kSpellIconX, 0.841f - f * 0.03125f);
+}
+
+CString CPlayStage::ScoreText() const {
+    if (!IsConnected() || m_cooperative) {
+        return Decimal(GetScore()).ToCString();
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%d/%d", m_score, m_partnerScore);
+    return text;
+}
+
+CGfxString CPlayStage::ManaOrbImage(float mana) {
+    // Truncated toward zero; mana that is not a number shows the emptiest orb.
+    const int32_t number =
+        std::clamp(TruncateToInt(mana / float(kManaPerOrbImage)), int32_t{1}, kOrbImages);
+    char name[32];
+    std::snprintf(name, sizeof name, "gui_energy_%02d", number);
+    return name;
+}
+
+void CPlayStage::ShowManaOrb() {
+    CPlayHud::SetImage(*m_hud.m_manaOrb, ManaOrbImage(GetMana()));
+}
+
+void CPlayStage::AddScore(int32_t points, CGfxNode* source) {
+    CPlayerState::AddScore(points, source);
+    m_hud.m_scoreLabel->SetText(ScoreText());
+    ShowPopup(Decimal(points), source, 0.3f, 1.0f, 0.3f);
+}
+
+void CPlayStage::ChangeMana(float delta) {
+    CPlayerState::ChangeMana(delta);
+    ShowManaOrb();
+}
+
+void CPlayStage::OnRemoteState(int32_t score, float mana, float energy) {
+    m_partnerScore = score;
+    m_hud.m_scoreLabel->SetText(ScoreText());
+    if (mana != m_partnerMana) {
+        m_partnerMana = mana;
+        ShowManaOrb();
+    }
+    m_partnerEnergy = energy;
+}
+
+void CPlayStage::ShowPopup(const CGfxString& text, CGfxNode* source, float r, float g, float b) {
+    float x = 0.5f;
+    float y = 0.5f;
+    if (source && !ScreenPointOf(source, x, y)) {
+        x = 0.5f;
+        y = 0.5f;
+    }
+    m_popupX = x;
+    m_popupY = y;
+    CGfx2DText& label = *m_hud.m_popupLabel;
+    label.SetPos(x, y);
+    label.SetText(text);
+    label.SetScale(0.33f, 0.33f);
+    label.SetColor(r, g, b, 1);
+    label.Show();
+    m_popupColor[0] = r;
+    m_popupColor[1] = g;
+    m_popupColor[2] = b;
+    m_popupStart = GetNow();
+}
+
+void CPlayStage::ShowChatLine(const CGfxString& text) {
+    m_hud.m_chatLineLabel->SetText(text);
+    m_hud.m_chatLineLabel->Show();
+    m_chatLineTime = timeGetTime();
+    m_chatLineShown = true;
 }
 
 void CPlayStage::StartFlythrough(float speed) {
@@ -353,9 +548,6 @@ void CPlayStage::FireShot() {
 
 void CPlayStage::SendShot(const CGfxVector& /*origin*/, const CGfxVector& /*direction*/,
                           int32_t /*spell*/) {}
-
-void CPlayStage::ShowPopup(const CGfxString& /*text*/, CGfxNode* /*source*/, float /*r*/,
-                           float /*g*/, float /*b*/) {}
 
 void CPlayStage::SendRemoveEnemy(CEnemy& /*enemy*/) {}
 

@@ -8,11 +8,13 @@
 #include "game/files/game_settings.h"
 #include "game/files/highscore_table.h"
 #include "game/play/gui_cursor.h"
+#include "game/play/play_hud.h"
 #include "game/play/player_state.h"
 #include "game/stage/game_clock.h"
 #include "gfx/gui/screen.h"
 #include "gfx/scene/node_handle.h"
 
+class CGfxNode;
 class CPlayer;
 
 // The play class: runs a level on the camera path with the player state, the game clock and the
@@ -60,8 +62,14 @@ public:
     // Moving the cursor object goes through the play class's cursor handler.
     void MoveTo(float x, float y, float wheel, uint32_t buttons) override;
 
+    // The panel, the bars and the labels; the spell icons only in a level; the partner's cursor
+    // only while a network level runs.
     virtual void ShowHud();
     virtual void HideHud();
+    void HideSpellIcons();
+    // Rebuilds the icon images when the spell or shield changed since the last call, shows the
+    // owned shields and lets the spell icon pulse.
+    void UpdateSpellIcons();
     // Starts the menu background ride from the path's start at the given speed.
     virtual void StartFlythrough(float speed);
     // Pauses or resumes the game; in a network game only the cursor changes. Returns paused.
@@ -99,12 +107,27 @@ public:
     int32_t GetTime() const override { return static_cast<int32_t>(GetNow()); }
     int32_t GetFrameDelta() const override { return static_cast<int32_t>(GetDelta()); }
     bool IsCountingDown() const override { return m_countingDown; }
+    // A text rising and fading over the source's place on the screen, or the screen's centre
+    // without one.
     void ShowPopup(const CGfxString& text, CGfxNode* source, float r, float g, float b) override;
     void SendRemoveEnemy(CEnemy& enemy) override;
     void SendRemovePowerup(CPowerup& powerup) override;
     void SendGiveSpell(int32_t spell) override;
 
+    // The score label follows every change, with a green popup of the points.
+    void AddScore(int32_t points, CGfxNode* source) override;
+    // The mana orb follows every change.
+    void ChangeMana(float delta) override;
+    // The partner's values from its state message.
+    virtual void OnRemoteState(int32_t score, float mana, float energy);
+    // The partner's chat line, faded out by the frame.
+    virtual void ShowChatLine(const CGfxString& text);
+
+    // The image of the mana orb for a mana value: "gui_energy_01" to "gui_energy_20".
+    static CGfxString ManaOrbImage(float mana);
+
     CHighscoreTables& GetHighscoreTables() { return m_highscores; }
+    CPlayHud& GetHud() { return m_hud; }
 
     // Not owned: one of the game object's profiles, or null.
     CPlayer* m_currentProfile = nullptr;
@@ -125,6 +148,18 @@ public:
     // The far end of the last pick ray: the cursor point the partner sees.
     CGfxVector m_localCursorPoint;
 
+    // The spell and shield the icons were last built for; -1 builds them on the first update.
+    int32_t m_shownSpell = -1;
+    int32_t m_shownShield = -1;
+    // Game-clock time the score popup started.
+    uint32_t m_popupStart = 0;
+    float m_popupColor[3] = {};
+    float m_popupX = 0.5f;
+    float m_popupY = 0.5f;
+    bool m_chatLineShown = false;
+    // timeGetTime of the last received chat line.
+    uint32_t m_chatLineTime = 0;
+
 protected:
     // Every menu, level and spell sound goes through here.
     virtual void PlaySound(const char* name);
@@ -132,6 +167,9 @@ protected:
     virtual void SendShot(const CGfxVector& origin, const CGfxVector& direction, int32_t spell);
 
 private:
+    // "%d", or own and partner's score as "%d/%d" in a competitive network game.
+    CString ScoreText() const;
+    void ShowManaOrb();
     bool IsShieldRunning() const { return m_messageCode > 0; }
     // Shows the message for a second, replacing a running shield's countdown.
     void ShowMessage(int32_t code);
@@ -143,4 +181,5 @@ private:
     void RideFlythrough();
 
     CHighscoreTables m_highscores;
+    CPlayHud m_hud;
 };

@@ -81,6 +81,7 @@ protected:
         AddFile("crate.object", EncodeObjectFile(MakeBox(5, 5, 5, 1, 1, 1)));
         FreeCachedScripts();
         CacheScript("config", "");
+        CacheScript("energy", "");
         CacheScript("crate", "node { transformation { } geometry { file crate } surface { } }");
         m_stage = std::make_unique<FiringStage>();
         CSpellTable& table = m_stage->GetSpellTable();

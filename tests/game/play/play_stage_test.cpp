@@ -39,6 +39,7 @@ protected:
         std::filesystem::current_path(m_dir.Path());
         MountGlobalFolder(m_dir.Path());
         CacheScript("config", "");
+        CacheScript("energy", "");
         CapturedMessages::Clear();
         m_stage = std::make_unique<SpellStage>();
         CSpellTable& table = m_stage->GetSpellTable();

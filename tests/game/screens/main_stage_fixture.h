@@ -57,6 +57,7 @@ protected:
         CacheScript("config", config);
         CacheScript("texts", "localtext \"back\" \"Back %s%n\"\nlocaltext \"yes\" \"Yes\"\n");
         CacheScript(CMainStage::kMenuScene, "");
+        CacheScript("energy", "");
         CacheScript("comicOutro", "");
         CapturedMessages::Clear();
         m_game = std::make_unique<SpyStage>(m_log);
