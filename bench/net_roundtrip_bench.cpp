@@ -1,13 +1,15 @@
 // Round trips of a small message through the whole network layer (framing, class tag, decode,
 // handler) between two sockets on the loopback address, next to a raw TCP ping-pong of the same
 // bytes. Then a flood: a plain socket writes small messages as fast as the host takes them; the
-// host handles them a budget per pump. Prints the rates, their ratios to raw TCP and the longest
-// pump of the flood.
+// host handles them a budget per pump. Prints the rates, their ratios to raw TCP, the system calls
+// each round trip takes and the longest pump of the flood.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +24,80 @@
 
 namespace {
 
+uint64_t g_systemCalls = 0;
+
+}  // namespace
+
+// The linker sends this program's calls of these functions here (see the benchmark's link
+// options), so the layer and the raw baseline are counted alike.
+extern "C" {
+int __real_poll(pollfd* descriptors, nfds_t count, int timeout);
+ssize_t __real_recv(int fd, void* buffer, size_t length, int flags);
+ssize_t __real_recvfrom(int fd, void* buffer, size_t length, int flags, sockaddr* from,
+                        socklen_t* fromLength);
+ssize_t __real_recvmsg(int fd, msghdr* message, int flags);
+ssize_t __real_send(int fd, const void* buffer, size_t length, int flags);
+ssize_t __real_sendto(int fd, const void* buffer, size_t length, int flags, const sockaddr* to,
+                      socklen_t toLength);
+ssize_t __real_sendmsg(int fd, const msghdr* message, int flags);
+ssize_t __real_readv(int fd, const iovec* parts, int count);
+ssize_t __real_writev(int fd, const iovec* parts, int count);
+int __real_getsockopt(int fd, int level, int name, void* value, socklen_t* length);
+
+int __wrap_poll(pollfd* descriptors, nfds_t count, int timeout) {
+    ++g_systemCalls;
+    return __real_poll(descriptors, count, timeout);
+}
+ssize_t __wrap_recv(int fd, void* buffer, size_t length, int flags) {
+    ++g_systemCalls;
+    return __real_recv(fd, buffer, length, flags);
+}
+ssize_t __wrap_recvfrom(int fd, void* buffer, size_t length, int flags, sockaddr* from,
+                        socklen_t* fromLength) {
+    ++g_systemCalls;
+    return __real_recvfrom(fd, buffer, length, flags, from, fromLength);
+}
+ssize_t __wrap_recvmsg(int fd, msghdr* message, int flags) {
+    ++g_systemCalls;
+    return __real_recvmsg(fd, message, flags);
+}
+ssize_t __wrap_send(int fd, const void* buffer, size_t length, int flags) {
+    ++g_systemCalls;
+    return __real_send(fd, buffer, length, flags);
+}
+ssize_t __wrap_sendto(int fd, const void* buffer, size_t length, int flags, const sockaddr* to,
+                      socklen_t toLength) {
+    ++g_systemCalls;
+    return __real_sendto(fd, buffer, length, flags, to, toLength);
+}
+ssize_t __wrap_sendmsg(int fd, const msghdr* message, int flags) {
+    ++g_systemCalls;
+    return __real_sendmsg(fd, message, flags);
+}
+ssize_t __wrap_readv(int fd, const iovec* parts, int count) {
+    ++g_systemCalls;
+    return __real_readv(fd, parts, count);
+}
+ssize_t __wrap_writev(int fd, const iovec* parts, int count) {
+    ++g_systemCalls;
+    return __real_writev(fd, parts, count);
+}
+int __wrap_getsockopt(int fd, int level, int name, void* value, socklen_t* length) {
+    ++g_systemCalls;
+    return __real_getsockopt(fd, level, name, value, length);
+}
+}
+
+namespace {
+
 constexpr char kLoopback[] = "127.0.0.1";
+
+void CountSystemCalls(benchmark::State& state, uint64_t before) {
+    state.counters["system_calls_per_round_trip"] =
+        state.iterations() == 0
+            ? 0
+            : static_cast<double>(g_systemCalls - before) / static_cast<double>(state.iterations());
+}
 
 uint64_t g_pongs = 0;
 
@@ -105,6 +180,7 @@ void BM_LayerRoundTrip(benchmark::State& state) {
         return;
     }
     int32_t value = 0;
+    const uint64_t systemCalls = g_systemCalls;
     for (auto _ : state) {
         const uint64_t wanted = g_pongs + 1;
         pair.joiner->QueueSend(new CBenchPing(++value));
@@ -116,6 +192,7 @@ void BM_LayerRoundTrip(benchmark::State& state) {
             break;
         }
     }
+    CountSystemCalls(state, systemCalls);
     state.counters["round_trips_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -164,6 +241,7 @@ void BM_RawTcpPingPong(benchmark::State& state) {
         setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
         const std::vector<uint8_t> ping = PingBytes();
         std::vector<uint8_t> buffer(ping.size());
+        const uint64_t systemCalls = g_systemCalls;
         for (auto _ : state) {
             if (!Exchange(client, server, ping, buffer) ||
                 !Exchange(server, client, ping, buffer)) {
@@ -171,6 +249,7 @@ void BM_RawTcpPingPong(benchmark::State& state) {
                 break;
             }
         }
+        CountSystemCalls(state, systemCalls);
         state.counters["round_trips_per_s"] = benchmark::Counter(
             static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         close(server);
@@ -367,8 +446,8 @@ public:
             if (run.run_type != Run::RT_Iteration) {
                 continue;
             }
-            for (const char* counter :
-                 {"round_trips_per_s", "messages_per_s", "longest_pump_ms", "median_pump_ms"}) {
+            for (const char* counter : {"round_trips_per_s", "system_calls_per_round_trip",
+                                        "messages_per_s", "longest_pump_ms", "median_pump_ms"}) {
                 const auto found = run.counters.find(counter);
                 if (found != run.counters.end()) {
                     values[run.run_name.function_name + "/" + counter] = found->second.value;
@@ -389,10 +468,12 @@ int main(int argc, char** argv) {
     const double layer = values["BM_LayerRoundTrip/round_trips_per_s"];
     const double raw = values["BM_RawTcpPingPong/round_trips_per_s"];
     std::printf("network layer: %.0f round trips/s; raw TCP: %.0f round trips/s", layer, raw);
-    if (raw > 0) {
-        std::printf("; layer/raw ratio: %.3f", layer / raw);
+    if (layer > 0 && raw > 0) {
+        std::printf("; round trip time layer/raw: %.2fx", raw / layer);
     }
-    std::printf("\n");
+    std::printf("; system calls per round trip: %.1f layer, %.1f raw\n",
+                values["BM_LayerRoundTrip/system_calls_per_round_trip"],
+                values["BM_RawTcpPingPong/system_calls_per_round_trip"]);
     const double flood = values["BM_LayerFlood/messages_per_s"];
     const double rawFlood = values["BM_RawFlood/messages_per_s"];
     std::printf("flood: %.0f messages/s handled; raw TCP: %.0f messages/s", flood, rawFlood);

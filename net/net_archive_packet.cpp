@@ -15,7 +15,10 @@ const CRuntimeClass CNetArchivePacket::classCNetArchivePacket{"CNetArchivePacket
 
 CNetArchivePacket::CNetArchivePacket()
     : m_memFile(std::make_unique<CMemFile>(kGrowBytes)),
-      m_archive(std::make_unique<CArchive>(m_memFile.get(), CArchive::store)) {}
+      m_archive(std::make_unique<CArchive>(m_memFile.get(), CArchive::store)) {
+    const uint8_t room[kHeaderSize] = {};
+    m_memFile->Write(room, kHeaderSize);
+}
 
 const CRuntimeClass* CNetArchivePacket::GetRuntimeClass() const {
     return &classCNetArchivePacket;
@@ -27,8 +30,13 @@ void CNetArchivePacket::BeginSend() {
     if (!m_finished) {
         size_t length = 0;
         m_detachedBody = m_memFile->Detach(length);
-        SetData(m_detachedBody.get(), static_cast<uint32_t>(length));
         m_finished = true;
+        // Without the room the memory ran out before anything was written.
+        if (length < kHeaderSize) {
+            SetData(nullptr, 0);
+        } else {
+            SetFramedData(m_detachedBody.get(), static_cast<uint32_t>(length - kHeaderSize));
+        }
     }
     CNetDynPacket::BeginSend();
 }

@@ -10,7 +10,8 @@
 class CNetSharedBase;
 
 // A length-framed body written or read through an archive over a memory file. Until it is sent
-// the archive stores into a growing memory file; the first send takes those bytes as the body.
+// the archive stores into a growing memory file that starts with room for the length; the first
+// send takes those bytes as the frame.
 // A received body is opened for reading when it is complete.
 class CNetArchivePacket : public CNetDynPacket {
 public:

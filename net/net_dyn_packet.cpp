@@ -17,12 +17,24 @@ void CNetDynPacket::SyncBody() {
 void CNetDynPacket::FreeData() {
     CNetPacket::FreeData();
     SyncBody();
+    m_framed = false;
 }
 
 uint8_t* CNetDynPacket::Allocate(uint32_t size) {
-    uint8_t* data = CNetPacket::Allocate(size);
+    if (size > UINT32_MAX - kHeaderSize) {
+        FreeData();
+        return nullptr;
+    }
+    uint8_t* frame = CNetPacket::Allocate(kHeaderSize + size);
+    if (!frame) {
+        SyncBody();
+        return nullptr;
+    }
+    m_data = frame + kHeaderSize;
+    m_size = size;
     SyncBody();
-    return data;
+    m_framed = true;
+    return m_data;
 }
 
 uint8_t* CNetDynPacket::GetData() {
@@ -36,6 +48,12 @@ uint8_t* CNetDynPacket::GetDataAt(uint32_t offset) {
 void CNetDynPacket::SetData(uint8_t* data, uint32_t size) {
     CNetPacket::SetData(data, size);
     SyncBody();
+    m_framed = false;
+}
+
+void CNetDynPacket::SetFramedData(uint8_t* frame, uint32_t bodySize) {
+    SetData(frame + kHeaderSize, bodySize);
+    m_framed = bodySize <= UINT32_MAX - kHeaderSize;
 }
 
 uint32_t CNetDynPacket::GetSize() const {
@@ -63,12 +81,13 @@ bool CNetDynPacket::OnBytesReceived(uint32_t done) {
 
 void CNetDynPacket::BeginSend() {
     CNetPacket::BeginSend();
+    uint8_t* header = m_framed ? m_body - kHeaderSize : m_header;
     for (uint32_t i = 0; i < kHeaderSize; ++i) {
-        m_header[i] = static_cast<uint8_t>(m_bodySize >> (8 * i));
+        header[i] = static_cast<uint8_t>(m_bodySize >> (8 * i));
     }
-    m_data = m_header;
-    m_size = kHeaderSize;
-    m_headerPhase = true;
+    m_data = header;
+    m_headerPhase = !m_framed;
+    m_size = m_framed ? kHeaderSize + m_bodySize : kHeaderSize;
 }
 
 void CNetDynPacket::OnBytesSent(uint32_t done) {

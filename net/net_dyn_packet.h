@@ -4,8 +4,12 @@
 
 #include "net/net_packet.h"
 
-// A body behind a 4-byte little-endian length. While the length moves the transfer window is the
-// header; then it is the body. GetData and GetSize answer for the body.
+// A body behind a 4-byte little-endian length. GetData and GetSize answer for the body.
+//
+// A body the packet allocated, or one set with SetFramedData, has room for the length in front of
+// it: the length is written there and the whole frame goes out as one transfer window, so one
+// write sends it. A body set with SetData goes out as two windows, the length's and then the
+// body's.
 class CNetDynPacket : public CNetPacket {
 public:
     static const CRuntimeClass classCNetDynPacket;
@@ -31,6 +35,11 @@ public:
     void SetMaxBodySize(uint32_t size) { m_maxBodySize = size; }
     bool IsInHeaderPhase() const { return m_headerPhase; }
 
+protected:
+    // Makes the bytes that follow kHeaderSize bytes of room at frame the body. The packet does
+    // not own them.
+    void SetFramedData(uint8_t* frame, uint32_t bodySize);
+
 private:
     void SyncBody();
 
@@ -38,5 +47,7 @@ private:
     uint32_t m_bodySize = 0;
     uint8_t m_header[kHeaderSize] = {};
     bool m_headerPhase = false;
+    // The body has room for the length in front of it.
+    bool m_framed = false;
     uint32_t m_maxBodySize = kMaxBodySize;
 };

@@ -144,7 +144,7 @@ void CNetSocket::OnReceive(int) {
             Unlink(m_receiveQueue);
             m_messageStarted = false;
             head->OnReceiveComplete();
-            // The bytes left stay with the operating system, which reports them again next pass.
+            // The bytes left are reported again next pass.
             if (IsOverReceiveBudget(++messages, start)) {
                 break;
             }

@@ -30,7 +30,7 @@ public:
 //
 // A peer is outside input and may be hostile, so the socket limits what it can cost the game:
 // - one read event takes at most kMaxMessagesPerPump messages or kReceiveBudgetMs; the rest waits
-//   in the operating system for the next pass, in order, so a flood cannot hold up the frame;
+//   for the next pass, in order, so a flood cannot hold up the frame;
 // - more than the send-queue cap waiting to be sent fails the connection (WSAENOBUFS);
 // - a send queue that moves no byte for kSendStallTimeoutMs, a message that stays partly
 //   received for kPartialMessageTimeoutMs and, when an idle timeout is set, a peer that sends

@@ -7,9 +7,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -19,11 +19,14 @@ namespace {
 
 thread_local int g_lastError = 0;
 
-// Every live socket by creation serial, so a pass visits them in a fixed order and can tell
-// whether a socket still exists after a callback without touching it.
+// Every live socket in creation order, each with its entry of the poll list in the same place, so
+// a pass visits them in a fixed order, polls without building a list, and can tell whether a
+// socket still exists after a callback without touching it. A destroyed socket leaves a hole
+// that the next pass closes up, outside every callback.
 struct SocketRegistry {
-    std::map<uint64_t, CAsyncSocket*> sockets;
-    uint64_t nextSerial = 1;
+    std::vector<CAsyncSocket*> sockets;
+    std::vector<pollfd> polls;
+    bool hasHoles = false;
     int callbackDepth = 0;
     std::vector<CAsyncSocket*> deleting;
 };
@@ -33,8 +36,9 @@ SocketRegistry& Registry() {
     return registry;
 }
 
-bool IsAlive(uint64_t serial) {
-    return Registry().sockets.count(serial) != 0;
+bool IsAlive(size_t slot, const CAsyncSocket* socket) {
+    const std::vector<CAsyncSocket*>& sockets = Registry().sockets;
+    return slot < sockets.size() && sockets[slot] == socket;
 }
 
 void FreeDeletedSockets() {
@@ -132,9 +136,9 @@ bool IsResourceShortage(int error) {
     return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
 }
 
-constexpr int kPeekData = 1;
-constexpr int kPeekClosed = 0;
-constexpr int kPeekNothing = -1;
+constexpr int kInputData = 1;
+constexpr int kInputClosed = 0;
+constexpr int kInputNothing = -1;
 
 }  // namespace
 
@@ -156,13 +160,34 @@ CAsyncSocket::CallbackScope::~CallbackScope() {
 
 CAsyncSocket::CAsyncSocket() {
     SocketRegistry& registry = Registry();
-    m_serial = registry.nextSerial++;
-    registry.sockets.emplace(m_serial, this);
+    m_slot = registry.sockets.size();
+    registry.sockets.push_back(this);
+    registry.polls.push_back({-1, 0, 0});
 }
 
 CAsyncSocket::~CAsyncSocket() {
     Close();
-    Registry().sockets.erase(m_serial);
+    SocketRegistry& registry = Registry();
+    registry.sockets[m_slot] = nullptr;
+    registry.polls[m_slot].fd = -1;
+    registry.hasHoles = true;
+}
+
+void CAsyncSocket::CloseRegistryHoles() {
+    SocketRegistry& registry = Registry();
+    if (!registry.hasHoles) {
+        return;
+    }
+    size_t kept = 0;
+    for (CAsyncSocket* socket : registry.sockets) {
+        if (socket) {
+            socket->m_slot = kept;
+            registry.sockets[kept++] = socket;
+        }
+    }
+    registry.sockets.resize(kept);
+    registry.polls.resize(kept);
+    registry.hasHoles = false;
 }
 
 bool CAsyncSocket::Create(uint32_t port, int socketType, long events, const char* address) {
@@ -213,8 +238,8 @@ void CAsyncSocket::Attach(int fd, long events) {
     m_closeDelivered = false;
     // A new connection can be written to: the first pass says so with a send event.
     m_writeAnnounced = true;
-    // Messages are small and each is sent in two writes (length, then body); without this the
-    // body would wait for the acknowledgement of the length.
+    ResetInput();
+    // Messages are small: without this one would wait for the acknowledgement of the one before.
     const int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
     setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
@@ -288,12 +313,65 @@ int CAsyncSocket::Receive(void* buffer, int length, int flags) {
         Fail(WSAEINVAL);
         return -1;
     }
-    const ssize_t received = recv(m_fd, buffer, static_cast<size_t>(length), flags);
+    if (!HasBufferedInput()) {
+        if (m_inputEndState > 0) {
+            Fail(m_inputEndState);
+            return -1;
+        }
+        if (m_inputEndState == 0) {
+            return 0;
+        }
+        if (m_inputDrained) {
+            Fail(WSAEWOULDBLOCK);
+            return -1;
+        }
+        // A long read goes straight to the caller; a short one fills the buffer.
+        if (length >= kReceiveBufferBytes || flags != 0) {
+            return static_cast<int>(ReadFromSystem(buffer, static_cast<size_t>(length), flags));
+        }
+        if (!m_input) {
+            m_input = std::make_unique<uint8_t[]>(kReceiveBufferBytes);
+        }
+        const ssize_t filled = ReadFromSystem(m_input.get(), kReceiveBufferBytes, 0);
+        if (filled <= 0) {
+            return static_cast<int>(filled);
+        }
+        m_inputBegin = 0;
+        m_inputEnd = static_cast<size_t>(filled);
+    }
+    const size_t taken = std::min(static_cast<size_t>(length), m_inputEnd - m_inputBegin);
+    std::memcpy(buffer, m_input.get() + m_inputBegin, taken);
+    if (!(flags & MSG_PEEK)) {
+        m_inputBegin += taken;
+    }
+    return static_cast<int>(taken);
+}
+
+ssize_t CAsyncSocket::ReadFromSystem(void* buffer, size_t length, int flags) {
+    const ssize_t received = recv(m_fd, buffer, length, flags);
     if (received < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            m_inputDrained = true;
+        } else if (errno != EINTR) {
+            m_inputEndState = ToWsaError(errno);
+        }
         FailWithErrno();
         return -1;
     }
-    return static_cast<int>(received);
+    if (received == 0 && length > 0) {
+        m_inputEndState = 0;
+    } else if (static_cast<size_t>(received) < length) {
+        m_inputDrained = true;
+    }
+    return received;
+}
+
+void CAsyncSocket::ResetInput() {
+    m_input.reset();
+    m_inputBegin = 0;
+    m_inputEnd = 0;
+    m_inputDrained = false;
+    m_inputEndState = -1;
 }
 
 void CAsyncSocket::Close() {
@@ -305,6 +383,7 @@ void CAsyncSocket::Close() {
     m_sendBlocked = false;
     m_writeAnnounced = false;
     m_acceptResting = false;
+    ResetInput();
 }
 
 bool CAsyncSocket::GetSockName(CString& address, uint32_t& port) const {
@@ -373,19 +452,26 @@ int CAsyncSocket::PendingError() const {
     return error;
 }
 
-int CAsyncSocket::PeekState() const {
-    char byte = 0;
-    const ssize_t peeked = recv(m_fd, &byte, 1, MSG_PEEK);
-    if (peeked > 0) {
-        return kPeekData;
+int CAsyncSocket::InputState(short ready) {
+    if (HasBufferedInput()) {
+        return kInputData;
     }
-    if (peeked == 0) {
-        return kPeekClosed;
+    if (m_inputEndState >= 0) {
+        return m_inputEndState;
     }
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-        return kPeekNothing;
+    if (m_inputDrained && !(ready & (POLLERR | POLLHUP))) {
+        return kInputNothing;
     }
-    return ToWsaError(errno);
+    if (!m_input) {
+        m_input = std::make_unique<uint8_t[]>(kReceiveBufferBytes);
+    }
+    const ssize_t filled = ReadFromSystem(m_input.get(), kReceiveBufferBytes, 0);
+    if (filled > 0) {
+        m_inputBegin = 0;
+        m_inputEnd = static_cast<size_t>(filled);
+        return kInputData;
+    }
+    return m_inputEndState >= 0 ? m_inputEndState : kInputNothing;
 }
 
 void CAsyncSocket::DispatchConnecting(short ready) {
@@ -393,7 +479,7 @@ void CAsyncSocket::DispatchConnecting(short ready) {
         return;
     }
     const int error = PendingError();
-    const uint64_t serial = m_serial;
+    const size_t slot = m_slot;
     if (error != 0) {
         m_state = State::created;
         if (m_events & kFdConnect) {
@@ -405,26 +491,26 @@ void CAsyncSocket::DispatchConnecting(short ready) {
     if (m_events & kFdConnect) {
         OnConnect(0);
     }
-    if (IsAlive(serial) && !m_deleting && m_state == State::connected) {
+    if (IsAlive(slot, this) && !m_deleting && m_state == State::connected) {
         DispatchConnected(POLLOUT);
     }
 }
 
 // Data first, then the room to write, then the close once no data is left before it.
 void CAsyncSocket::DispatchConnected(short ready) {
-    const uint64_t serial = m_serial;
+    const size_t slot = m_slot;
     const auto usable = [&] {
-        return IsAlive(serial) && !m_deleting && m_state == State::connected && m_fd >= 0;
+        return IsAlive(slot, this) && !m_deleting && m_state == State::connected && m_fd >= 0;
     };
-    int peek = kPeekNothing;
+    int input = kInputNothing;
     if ((ready & (POLLIN | POLLERR | POLLHUP)) && !m_closeDelivered) {
-        peek = PeekState();
-        if (peek == kPeekData && (m_events & kFdRead)) {
+        input = InputState(ready);
+        if (input == kInputData && (m_events & kFdRead)) {
             OnReceive(0);
             if (!usable()) {
                 return;
             }
-            peek = PeekState();
+            input = InputState(ready);
         }
     }
     if ((ready & POLLOUT) && (m_sendBlocked || m_writeAnnounced)) {
@@ -437,16 +523,16 @@ void CAsyncSocket::DispatchConnected(short ready) {
             return;
         }
     }
-    if (peek == kPeekNothing && (ready & (POLLERR | POLLHUP))) {
+    if (input == kInputNothing && (ready & (POLLERR | POLLHUP))) {
         const int error = PendingError();
-        peek = error != 0 ? ToWsaError(error) : kPeekClosed;
+        input = error != 0 ? ToWsaError(error) : kInputClosed;
     }
-    if (peek == kPeekData || peek == kPeekNothing || m_closeDelivered) {
+    if (input == kInputData || input == kInputNothing || m_closeDelivered) {
         return;
     }
     m_closeDelivered = true;
     if (m_events & kFdClose) {
-        OnClose(peek == kPeekClosed ? 0 : peek);
+        OnClose(input);
     }
 }
 
@@ -470,19 +556,13 @@ void CAsyncSocket::Dispatch(short ready) {
 
 void CAsyncSocket::RunPassHooks() {
     SocketRegistry& registry = Registry();
-    // Passes never nest, so one list serves them all without allocating each time.
-    static std::vector<uint64_t> serials;
-    serials.clear();
-    for (const auto& [serial, socket] : registry.sockets) {
-        if (socket->m_fd >= 0 && !socket->m_deleting) {
-            serials.push_back(serial);
-        }
-    }
     CallbackScope scope;
-    for (uint64_t serial : serials) {
-        const auto found = registry.sockets.find(serial);
-        if (found != registry.sockets.end() && !found->second->m_deleting) {
-            found->second->OnPumpPass();
+    // Sockets made by a hook wait for the next pass.
+    const size_t count = registry.sockets.size();
+    for (size_t i = 0; i < count; ++i) {
+        CAsyncSocket* socket = registry.sockets[i];
+        if (socket && socket->m_fd >= 0 && !socket->m_deleting) {
+            socket->OnPumpPass();
         }
     }
 }
@@ -493,32 +573,41 @@ void CAsyncSocket::PumpEvents(int waitMilliseconds) {
         return;
     }
     FreeDeletedSockets();
-    std::vector<pollfd> descriptors;
-    std::vector<uint64_t> serials;
+    CloseRegistryHoles();
     bool anyOpen = false;
-    for (const auto& [serial, socket] : registry.sockets) {
-        anyOpen = anyOpen || socket->m_fd >= 0;
+    bool inputWaiting = false;
+    const size_t count = registry.sockets.size();
+    for (size_t i = 0; i < count; ++i) {
+        const CAsyncSocket* socket = registry.sockets[i];
         const short interest = socket->PollInterest();
-        if (interest != 0) {
-            descriptors.push_back({socket->m_fd, interest, 0});
-            serials.push_back(serial);
-        }
+        anyOpen = anyOpen || socket->m_fd >= 0;
+        inputWaiting = inputWaiting || ((interest & POLLIN) && socket->HasBufferedInput());
+        registry.polls[i] = {interest != 0 ? socket->m_fd : -1, interest, 0};
     }
     if (!anyOpen) {
         return;
     }
-    // With nothing to watch (a resting listener) the pass still waits, so a caller's loop of
-    // passes does not spin.
-    if (poll(descriptors.data(), descriptors.size(), waitMilliseconds) > 0) {
+    // Bytes already read wait for nobody. With nothing to watch (a resting listener) the pass
+    // still waits, so a caller's loop of passes does not spin.
+    const int ready = poll(registry.polls.data(), count, inputWaiting ? 0 : waitMilliseconds);
+    if (ready > 0 || inputWaiting) {
         CallbackScope scope;
-        for (size_t i = 0; i < descriptors.size(); ++i) {
-            const auto found = registry.sockets.find(serials[i]);
-            if (descriptors[i].revents == 0 || found == registry.sockets.end()) {
+        // Sockets made by a callback wait for the next pass.
+        for (size_t i = 0; i < count; ++i) {
+            CAsyncSocket* socket = registry.sockets[i];
+            const pollfd entry = registry.polls[i];
+            if (!socket || socket->m_deleting || entry.fd < 0 || socket->m_fd != entry.fd) {
                 continue;
             }
-            CAsyncSocket* socket = found->second;
-            if (!socket->m_deleting && socket->m_fd == descriptors[i].fd) {
-                socket->Dispatch(descriptors[i].revents);
+            short events = entry.revents;
+            if (events & (POLLIN | POLLERR | POLLHUP)) {
+                socket->m_inputDrained = false;
+            }
+            if ((entry.events & POLLIN) && socket->HasBufferedInput()) {
+                events |= POLLIN;
+            }
+            if (events != 0) {
+                socket->Dispatch(events);
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/socket.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <memory>
@@ -45,6 +46,12 @@ void WSASetLastError(int error);
 // connection is made) and close (with an error code, once, after the data before it was read).
 // After every pass each open socket gets OnPumpPass, so it can keep time without an event.
 //
+// A connection reads from the system in blocks into a buffer of kReceiveBufferBytes that Receive
+// serves first, so a small message's length and body cost one system call. A read that comes back
+// short leaves nothing in the system: until the next pass reports data, Receive then answers
+// WSAEWOULDBLOCK without asking again. Bytes left in the buffer are delivered on the next pass
+// without waiting.
+//
 // A listening socket whose accept fails for want of resources (descriptors, memory) rests for
 // kAcceptRetryMs before it is watched again: the pending connection stays ready, and watching it
 // at once would report it on every pass without end. Connection sockets use TCP keep-alive and a
@@ -60,6 +67,7 @@ public:
     static constexpr long kFdClose = 0x20;
     static constexpr long kFdAllEvents = 0x3F;
     static constexpr uint32_t kAcceptRetryMs = 1000;
+    static constexpr int kReceiveBufferBytes = 16 * 1024;
 
     // Keeps the sockets alive while callbacks run: a socket released with DeleteLater inside one
     // is freed only once the outermost scope has ended and the next PumpEvents begins.
@@ -117,17 +125,25 @@ private:
     enum class State { closed, created, listening, connecting, connected };
 
     short PollInterest() const;
+    bool HasBufferedInput() const { return m_inputEnd > m_inputBegin; }
     void Dispatch(short ready);
     void DispatchConnecting(short ready);
     void DispatchConnected(short ready);
+    // One read from the system; remembers an end of stream or an error, and whether the system
+    // had nothing more.
+    ssize_t ReadFromSystem(void* buffer, size_t length, int flags);
     // 1: data waiting; 0: the peer has closed; -1: nothing yet; otherwise the close's error.
-    int PeekState() const;
+    // Reads into the buffer only when the owner's reads of this pass left it unknown.
+    int InputState(short ready);
     int PendingError() const;
     void Attach(int fd, long events);
+    void ResetInput();
     bool IsAcceptResting() const;
     static void RunPassHooks();
+    static void CloseRegistryHoles();
 
-    uint64_t m_serial;
+    // This socket's place in the registry and in the kept poll list.
+    size_t m_slot;
     int m_fd = -1;
     long m_events = 0;
     State m_state = State::closed;
@@ -137,6 +153,14 @@ private:
     bool m_deleting = false;
     bool m_acceptResting = false;
     uint32_t m_acceptRestStart = 0;
+    std::unique_ptr<uint8_t[]> m_input;
+    size_t m_inputBegin = 0;
+    size_t m_inputEnd = 0;
+    // The last read from the system came back short: it holds nothing more until poll says so.
+    bool m_inputDrained = false;
+    // What the system's reads have found at the end of the stream: 0 (the peer has closed) or the
+    // error (WSA code); -1 while the stream goes on.
+    int m_inputEndState = -1;
 };
 
 // Owns a socket and releases it with DeleteLater, so an owner may let go of it anywhere.

@@ -162,6 +162,34 @@ TEST_F(LoopbackTest, ACloseMidBodyIsOneCloseAndFailsTheQueuedSends) {
     EXPECT_EQ(MessageLog::Get().errors, 3);
 }
 
+TEST_F(LoopbackTest, TheEndOfTheStreamWaitsForTheMessagesBeforeIt) {
+    struct Case {
+        const char* name;
+        bool armed;
+    };
+    const Case cases[] = {{"a receiver waits", true}, {"nobody receives yet", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageLog::Reset();
+        Host host;
+        host.armOnAccept = c.armed;
+        RawPeer peer(host.port);
+        ASSERT_TRUE(PumpUntil([&] { return host.Connected(); }));
+        peer.Write(Concat(
+            {Frame(NetBodyByName("CMPTestSpell", U32(1))), Frame(NetBodyByIndex(0, U32(2)))}));
+        peer.FinishWriting();
+        PumpPasses(5);
+        if (!c.armed) {
+            EXPECT_TRUE(host.connectionListener.closes.empty());
+            host.connection->QueueReceive(new CNetObject);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !host.connectionListener.closes.empty(); }));
+        PumpPasses(2);
+        EXPECT_EQ(MessageLog::Get().received, (Strings{"spell 1", "spell 2"}));
+        EXPECT_EQ(host.connectionListener.closes, (std::vector<int>{0}));
+    }
+}
+
 TEST_F(LoopbackTest, AResetWithOnlyTheReceiverQueuedReachesTheListener) {
     Host host;
     RawPeer peer(host.port);

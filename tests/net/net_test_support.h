@@ -186,6 +186,7 @@ public:
     int Send(const void* buffer, int length, int) override {
         const auto* bytes = static_cast<const uint8_t*>(buffer);
         sent.insert(sent.end(), bytes, bytes + length);
+        ++sendCalls;
         return length;
     }
     int Receive(void* buffer, int length, int) override {
@@ -222,6 +223,7 @@ public:
     }
 
     Bytes sent;
+    int sendCalls = 0;
     Bytes incoming;
     size_t readPosition = 0;
     bool peerClosed = false;

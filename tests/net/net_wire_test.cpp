@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -310,6 +312,42 @@ TEST(DynPacket, HeaderSplitAcrossReads) {
     socket.Feed({'c'});
     EXPECT_EQ(packet.completedSize, 3);
     EXPECT_EQ(Bytes(packet.GetData(), packet.GetData() + 3), Text("abc"));
+}
+
+TEST(DynPacket, ALengthAndItsBodyLeaveInOneWriteWhenThereIsRoomBeforeTheBody) {
+    struct Case {
+        const char* name;
+        std::function<CNetPacket*()> make;
+        Bytes frame;
+        int writes;
+    };
+    static uint8_t external[] = {'x', 'y', 'z'};
+    const Case cases[] = {
+        {"a message", [] { return new CTestText("xyz"); },
+         Frame(NetBodyByName("CTestText", {3, 'x', 'y', 'z'})), 1},
+        {"an allocated body",
+         [] {
+             auto* packet = new CNetDynPacket;
+             std::memcpy(packet->Allocate(3), external, 3);
+             return packet;
+         },
+         Frame(Text("xyz")), 1},
+        {"the caller's bytes",
+         [] {
+             auto* packet = new CNetDynPacket;
+             packet->SetData(external, 3);
+             return packet;
+         },
+         Frame(Text("xyz")), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageLog::Reset();
+        CaptureSocket socket;
+        socket.QueueSend(c.make());
+        EXPECT_EQ(socket.TakeSent(), c.frame);
+        EXPECT_EQ(socket.sendCalls, c.writes);
+    }
 }
 
 TEST(Packet, ReferenceCounting) {
