@@ -63,6 +63,7 @@ public:
         return m_ended && WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
     }
     std::string Errors() const { return ReadWholeFile(m_errors); }
+    int Status() const { return m_status; }
 
 private:
     std::string m_errors;
@@ -116,10 +117,13 @@ TEST(EditorEndToEnd, PlacedObjectAndPathKeysAreSavedAndFoundAgain) {
         Keys(window, "space");
         RunCommand("xdotool windowfocus " + window + " keydown w sleep 0.6 keyup w");
         Keys(window, "space o");
+        // A loaded machine draws slowly: the dialog and the combo's list need a few frames.
+        Sleep(1000);
         Click(kComboX, kComboY);
+        Sleep(500);
         Click(kComboX, kFirstEntryY);
         Keys(window, "p");
-        ASSERT_TRUE(program.Leave());
+        ASSERT_TRUE(program.Leave()) << program.Status() << "\n" << program.Errors();
         ExpectNoSanitizerReport(program.Errors());
     }
     EXPECT_EQ(ReadWholeFile(pathFile).size(), 13u + 2 * 36u);
@@ -137,7 +141,7 @@ TEST(EditorEndToEnd, PlacedObjectAndPathKeysAreSavedAndFoundAgain) {
         Sleep(1000);
         // One key more on the loaded path; the objects once more beside the level's.
         Keys(window, "space l");
-        ASSERT_TRUE(program.Leave());
+        ASSERT_TRUE(program.Leave()) << program.Status() << "\n" << program.Errors();
         ExpectNoSanitizerReport(program.Errors());
     }
     EXPECT_EQ(ReadWholeFile(pathFile).size(), 13u + 3 * 36u);
