@@ -1,5 +1,6 @@
 // The developer program under an X server on the demo data: a path of two keys is recorded with
-// the fly camera, an object is chosen in the object editor and placed, and leaving saves both.
+// the fly camera, the display is reopened windowed, an object is chosen in the object editor and
+// placed, and leaving saves both.
 // Started again, it loads a level that reads both back, edits each once more and saves them again.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -81,9 +82,10 @@ void Keys(const std::string& window, const std::string& keys) {
     RunCommand("xdotool windowfocus " + window + " key --delay 200 " + keys);
 }
 
-void Click(int x, int y) {
-    RunCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-               " sleep 0.3 click 1");
+// At a point of the window, whatever its place on the screen.
+void Click(const std::string& window, int x, int y) {
+    RunCommand("xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+               std::to_string(y) + " sleep 0.3 click 1");
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -116,12 +118,15 @@ TEST(EditorEndToEnd, PlacedObjectAndPathKeysAreSavedAndFoundAgain) {
         Sleep(2000);
         Keys(window, "space");
         RunCommand("xdotool windowfocus " + window + " keydown w sleep 0.6 keyup w");
-        Keys(window, "space o");
+        // The display reopens windowed: the dialogs' drawing starts over on the new device.
+        Keys(window, "space h");
+        Sleep(1000);
+        Keys(window, "o");
         // A loaded machine draws slowly: the dialog and the combo's list need a few frames.
         Sleep(1000);
-        Click(kComboX, kComboY);
+        Click(window, kComboX, kComboY);
         Sleep(500);
-        Click(kComboX, kFirstEntryY);
+        Click(window, kComboX, kFirstEntryY);
         Keys(window, "p");
         ASSERT_TRUE(program.Leave()) << program.Status() << "\n" << program.Errors();
         ExpectNoSanitizerReport(program.Errors());
