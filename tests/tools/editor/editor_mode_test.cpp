@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,6 +227,26 @@ TEST_F(EditorModeTest, TheQuickWalkerWalksACopySoThePathKeepsItsKeys) {
         EXPECT_EQ(editor->GetWalkPath()->GetPointCount(), 4);
     }
     EXPECT_EQ(ReadFile("stage-path.campath").size(), 13u + 2 * 36u);
+}
+
+TEST_F(EditorModeTest, TheWalkCopyKeepsThePathSettingsOfTheLevel) {
+    auto editor = Start();
+    SetCameraPathDistance(5.0f);
+    SetCameraPathSamples(7);
+    AddTwoKeys(*editor);
+    Press(*editor, CEditorMode::kKeyF5);
+    Press(*editor, CEditorMode::kKeyF5);
+    EXPECT_EQ(GetCameraPathDistance(), 5.0f);
+    EXPECT_EQ(GetCameraPathSamples(), 7);
+    editor.reset();
+    const std::string bytes = ReadFile("stage-path.campath");
+    ASSERT_GE(bytes.size(), 8u);
+    float distance = 0;
+    int32_t samples = 0;
+    std::memcpy(&distance, bytes.data(), 4);
+    std::memcpy(&samples, bytes.data() + 4, 4);
+    EXPECT_EQ(distance, 5.0f);
+    EXPECT_EQ(samples, 7);
 }
 
 TEST_F(EditorModeTest, AQuickWalkerOnOneKeyLeavesThePathAndItsWalkEndsPastOne) {
