@@ -61,7 +61,11 @@ void CPlayerState::OnClose(CNetSocket* /*socket*/, int /*errorCode*/) {
 void CPlayerState::OnConnectionLost() {}
 
 void CPlayerState::SetConnection(std::unique_ptr<CNetArchiveSocket> connection) {
-    m_connection = std::move(connection);
+    CloseConnection();
+    if (connection) {
+        connection->SetListener(this);
+    }
+    m_connection.reset(connection.release());
 }
 
 void CPlayerState::CloseConnection() {

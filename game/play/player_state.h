@@ -67,7 +67,9 @@ public:
 
     bool IsConnected() const { return m_connection != nullptr; }
     CNetArchiveSocket* GetConnection() const { return m_connection.get(); }
-    // The player state owns the connection until the network game ends or it is lost.
+    // The player state owns the connection until the network game ends or it is lost, and
+    // listens to it, so a close reaches OnConnectionLost. A connection held before is closed
+    // first.
     void SetConnection(std::unique_ptr<CNetArchiveSocket> connection);
     void CloseConnection();
 
@@ -108,5 +110,6 @@ private:
     bool IsCooperativeGame() const { return IsConnected() && m_cooperative; }
     void ResetRide();
 
-    std::unique_ptr<CNetArchiveSocket> m_connection;
+    // Released at a safe point: the connection may be dropped from inside its own callback.
+    SocketPtr<CNetArchiveSocket> m_connection;
 };
