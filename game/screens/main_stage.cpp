@@ -5,13 +5,16 @@
 #include "audio/sound_effects.h"
 #include "game/files/player.h"
 #include "game/files/player_list.h"
+#include "game/multiplayer/mp_command.h"
 #include "game/screens/demo_effects.h"
+#include "game/screens/menu_arena.h"
 #include "game/screens/menu_character.h"
 #include "game/screens/menu_character_list.h"
 #include "game/screens/menu_controls.h"
 #include "game/screens/menu_credits.h"
 #include "game/screens/menu_delete_character.h"
 #include "game/screens/menu_difficulty.h"
+#include "game/screens/menu_game_type.h"
 #include "game/screens/menu_graphics.h"
 #include "game/screens/menu_highscore.h"
 #include "game/screens/menu_in_game.h"
@@ -21,8 +24,10 @@
 #include "game/screens/menu_new_character.h"
 #include "game/screens/menu_options.h"
 #include "game/screens/menu_quit.h"
+#include "game/screens/menu_server_list.h"
 #include "game/screens/menu_sound.h"
 #include "game/screens/menu_spells.h"
+#include "game/screens/menu_wait_player.h"
 #include "game/screens/menu_world.h"
 #include "game/stage/difficulty.h"
 #include "gfx/engine/engine.h"
@@ -52,6 +57,7 @@ constexpr int32_t kLastLevel = 16;
 
 CMainStage::CMainStage(bool quality) : CPlayStage(quality) {
     g_mainStage = this;
+    SetStateSender(&SendStateUpdate);
     m_border.reset(new CGfx2DSprite());
     m_border->GetMaterial()->GetTextureStages().AddTexture(kBorder);
     m_border->SetType(CGfx2DSprite::kCentre);
@@ -284,6 +290,9 @@ void CMainStage::StartLevel(int32_t level) {
 
 void CMainStage::BeginLevel() {
     ShowHud();
+    if (m_host) {
+        SendToPartner<CMPLoadLevel>(*this, m_levelNumber, GetCurrentDifficulty(), m_cooperative);
+    }
     LevelStart(m_currentProfile, GetSpellTable().GetLevelText(m_levelNumber, kLevelScriptText));
     PlaySound(kSoundLevelStart);
 }
@@ -317,6 +326,18 @@ void CMainStage::ShowScreen(int32_t id) {
             break;
         case kScreenHighscore:
             OpenScreen(new CMenuHighscore(this));
+            break;
+        case kScreenArena:
+            OpenScreen(new CMenuArena(this));
+            break;
+        case kScreenGameType:
+            OpenScreen(new CMenuGameType());
+            break;
+        case kScreenWaitPlayer:
+            OpenScreen(new CMenuWaitPlayer(this));
+            break;
+        case kScreenServerList:
+            OpenScreen(new CMenuServerList(this));
             break;
         case kScreenCredits:
             OpenScreen(new CMenuCredits());

@@ -28,6 +28,7 @@ public:
     // Screen numbers that the game object itself acts on.
     static constexpr int32_t kScreenMain = 0x000;
     static constexpr int32_t kScreenCharacter = 0x001;
+    static constexpr int32_t kScreenArena = 0x002;
     static constexpr int32_t kScreenCredits = 0x005;
     static constexpr int32_t kScreenQuit = 0x006;
     static constexpr int32_t kScreenNewCharacter = 0x007;
@@ -63,6 +64,8 @@ public:
     static constexpr int32_t kScreenHighscoreDifficulty = 0x503;
     static constexpr int32_t kScreenFirstHighscoreTable = 0x504;
     static constexpr int32_t kScreenLastHighscoreTable = 0x508;
+    static constexpr int32_t kScreenWaitPlayer = 0x407;
+    static constexpr int32_t kScreenServerList = 0x408;
 
     // Quality false selects the low settings file.
     explicit CMainStage(bool quality);

@@ -12,6 +12,7 @@
 #include "gfx/level/octree.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/scene.h"
+#include "net/net_shared_object.h"
 #include "platform/classlib/message_box.h"
 
 namespace {
@@ -202,6 +203,8 @@ void CStage::LoadLevel(const CString& name, bool skipPathBuild) {
     if (scene) {
         scene->Reset();
     }
+    // Both machines number a new level's shared objects from 0, whatever the old level left.
+    CNetSharedObject::ResetIdCounter();
     m_pathHolder.Reset();
     ProcessScript(name.c_str());
     if (!skipPathBuild) {

@@ -1,0 +1,77 @@
+// Runs a peer's bytes through the receiver chain into the multiplayer messages and carries them
+// out against a headless game object. The first byte sets the game's role and state (see
+// data/generators/mp_samples.h).
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "data/generators/mp_samples.h"
+#include "foundation/global_folder.h"
+#include "foundation/script_cache.h"
+#include "foundation/script_text.h"
+#include "game/combat/enemy.h"
+#include "game/combat/powerup.h"
+#include "game/multiplayer/mp_command.h"
+#include "game/screens/main_stage.h"
+#include "platform/classlib/message_box.h"
+#include "tests/net/net_test_support.h"
+
+namespace {
+
+void Cache(const std::string& name, const std::string& script) {
+    CScriptText text;
+    text.SetText(name.c_str(), reinterpret_cast<const uint8_t*>(script.data()), script.size());
+    AddCachedScript(text.Compile());
+}
+
+// 17 empty levels and attack spells 0..8, in a private working directory.
+CMainStage& Game() {
+    static CMainStage* game = [] {
+        platform::SetMessageReporter([](const std::string&) {});
+        char folder[] = "/tmp/mp_message_fuzz.XXXXXX";
+        if (!mkdtemp(folder) || chdir(folder) != 0) {
+            std::abort();
+        }
+        MountGlobalFolder(folder);
+        std::string config = "numoflevels 17\nspell_number 9\n";
+        for (int i = 0; i < 9; ++i) {
+            config += "spell_attack " + std::to_string(i) + " 5 10 0 1 0\n";
+        }
+        for (int i = 0; i < 17; ++i) {
+            config += "level " + std::to_string(i) + " \"level" + std::to_string(i) + "\" a b\n";
+            Cache("level" + std::to_string(i), "");
+        }
+        Cache("config", config);
+        Cache(CMainStage::kMenuScene, "");
+        return new CMainStage(false);
+    }();
+    return *game;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    CMainStage& game = Game();
+    game.NewGame();
+    game.m_host = (data[0] & datagen::kMPHost) != 0;
+    game.m_cooperative = (data[0] & datagen::kMPCooperative) != 0;
+    if (data[0] & datagen::kMPInLevel) {
+        game.StartLevel(0);
+    }
+    CNetSharedObject::ResetIdCounter();
+    CEnemy enemy;
+    CPowerup powerup;
+    auto* socket = new nettest::CaptureSocket(&game);
+    socket->incoming.assign(data + 1, data + size);
+    socket->peerClosed = true;
+    socket->QueueReceive(new CNetObject);
+    socket->Drain();
+    socket->DeleteLater();
+    return 0;
+}

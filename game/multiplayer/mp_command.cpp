@@ -1,0 +1,297 @@
+#include "game/multiplayer/mp_command.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/combat/combat_math.h"
+#include "game/combat/enemy.h"
+#include "game/combat/powerup.h"
+#include "game/combat/shot.h"
+#include "game/play/player_state.h"
+#include "game/screens/main_stage.h"
+#include "game/stage/difficulty.h"
+#include "gfx/gui/gui_edit_field.h"
+
+const CRuntimeClass CMPCommand::classCMPCommand{"CMPCommand", 0, &CreateObjectOf<CMPCommand>,
+                                                &CNetObject::classCNetObject};
+const CRuntimeClass CMPLoadLevel::classCMPLoadLevel{
+    "CMPLoadLevel", 0, &CreateObjectOf<CMPLoadLevel>, &CMPCommand::classCMPCommand};
+const CRuntimeClass CMPGamePrepared::classCMPGamePrepared{
+    "CMPGamePrepared", 0, &CreateObjectOf<CMPGamePrepared>, &CMPCommand::classCMPCommand};
+const CRuntimeClass CMPCursorUpdate::classCMPCursorUpdate{
+    "CMPCursorUpdate", 0, &CreateObjectOf<CMPCursorUpdate>, &CMPCommand::classCMPCommand};
+const CRuntimeClass CMPShot::classCMPShot{"CMPShot", 0, &CreateObjectOf<CMPShot>,
+                                          &CMPCommand::classCMPCommand};
+const CRuntimeClass CMPStateUpdate::classCMPStateUpdate{
+    "CMPStateUpdate", 0, &CreateObjectOf<CMPStateUpdate>, &CMPCommand::classCMPCommand};
+const CRuntimeClass CMPRemoveEnemy::classCMPRemoveEnemy{
+    "CMPRemoveEnemy", 0, &CreateObjectOf<CMPRemoveEnemy>, &CMPCommand::classCMPCommand};
+const CRuntimeClass CMPRemovePowerup::classCMPRemovePowerup{
+    "CMPRemovePowerup", 0, &CreateObjectOf<CMPRemovePowerup>, &CMPCommand::classCMPCommand};
+const CRuntimeClass CMPChatMessage::classCMPChatMessage{
+    "CMPChatMessage", 0, &CreateObjectOf<CMPChatMessage>, &CMPCommand::classCMPCommand};
+const CRuntimeClass CMPGiveSpell::classCMPGiveSpell{
+    "CMPGiveSpell", 0, &CreateObjectOf<CMPGiveSpell>, &CMPCommand::classCMPCommand};
+
+namespace {
+
+void Write(CArchive& archive, const CGfxVector& vector) {
+    archive << vector.x << vector.y << vector.z;
+}
+
+void Read(CArchive& archive, CGfxVector& vector) {
+    archive >> vector.x >> vector.y >> vector.z;
+}
+
+float ClampCoordinate(float value) {
+    return std::clamp(value, -CMPCursorUpdate::kCoordinateLimit, CMPCursorUpdate::kCoordinateLimit);
+}
+
+// Marks the archive failed unless the check holds; reads after a failure give zeros anyway.
+void Require(CArchive& archive, bool check) {
+    if (!check) {
+        archive.Fail();
+    }
+}
+
+// The live object the reference names when it is of the expected kind. A reference to nothing
+// is a normal race (the object died on this side first); one to an object of another kind is a
+// peer out of step, and fails the decoding.
+template <class T>
+T* ReadSharedObject(CNetObject& message, CArchive& archive) {
+    CNetSharedBase* object = message.ReadObjectRef();
+    if (!object) {
+        return nullptr;
+    }
+    T* typed = dynamic_cast<T*>(object);
+    Require(archive, typed != nullptr);
+    return typed;
+}
+
+bool InRunningLevel(const CMainStage& game) {
+    return game.m_inLevel && !game.m_levelEnded;
+}
+
+}  // namespace
+
+CNetArchiveSocket* PartnerConnection(CPlayerState& state) {
+    CNetArchiveSocket* connection = state.GetConnection();
+    return connection && !connection->IsConnectionLost() && !connection->IsDeleting() ? connection
+                                                                                      : nullptr;
+}
+
+void SendStateUpdate(CNetArchiveSocket& connection, int32_t score, float mana, float energy) {
+    if (!connection.IsConnectionLost() && !connection.IsDeleting()) {
+        connection.QueueSend(new CMPStateUpdate(score, mana, energy));
+    }
+}
+
+const CRuntimeClass* CMPCommand::GetRuntimeClass() const {
+    return &classCMPCommand;
+}
+
+void CMPCommand::Execute(CMainStage& /*game*/, CPlayerState& /*state*/) {}
+
+void CMPCommand::OnReceiveComplete() {
+    CMainStage* game = CMainStage::Get();
+    CPlayerState* state = CPlayerState::GetCurrent();
+    if (game && state) {
+        Execute(*game, *state);
+    }
+    CNetSocket* socket = GetSocket();
+    if (socket && !socket->IsDeleting()) {
+        socket->QueueReceive(new CNetObject);
+    }
+    delete this;
+}
+
+void CMPCommand::OnError(int errorCode) {
+    if (CPlayerState* state = CPlayerState::GetCurrent()) {
+        state->OnConnectionLost();
+    }
+    CNetObject::OnError(errorCode);
+}
+
+const CRuntimeClass* CMPLoadLevel::GetRuntimeClass() const {
+    return &classCMPLoadLevel;
+}
+
+void CMPLoadLevel::Serialize(CArchive& archive) {
+    if (archive.IsStoring()) {
+        archive << m_level << m_difficulty << m_cooperative;
+        return;
+    }
+    archive >> m_level >> m_difficulty >> m_cooperative;
+    const CPlayerState* state = CPlayerState::GetCurrent();
+    const int32_t levelCount = state ? state->GetSpellTable().GetLevelCount() : 0;
+    Require(archive, m_level >= 0 && m_level <= kLastLevel && m_level < levelCount);
+    Require(archive, m_difficulty >= 0 && m_difficulty <= kLastDifficulty);
+    Require(archive, m_cooperative <= 1);
+}
+
+void CMPLoadLevel::Execute(CMainStage& game, CPlayerState& state) {
+    // Only the host starts levels; a second host is ignored.
+    if (state.m_host) {
+        return;
+    }
+    state.m_cooperative = m_cooperative != 0;
+    SetCurrentDifficulty(static_cast<int16_t>(m_difficulty));
+    // The host restarts a level as a new game; the same level again while one runs here is that
+    // restart, and starts a new game here too.
+    if (game.m_inLevel && m_level == state.m_levelNumber) {
+        state.m_newGame = true;
+    }
+    game.StartLevel(m_level);
+}
+
+const CRuntimeClass* CMPGamePrepared::GetRuntimeClass() const {
+    return &classCMPGamePrepared;
+}
+
+void CMPGamePrepared::Execute(CMainStage& /*game*/, CPlayerState& /*state*/) {}
+
+const CRuntimeClass* CMPCursorUpdate::GetRuntimeClass() const {
+    return &classCMPCursorUpdate;
+}
+
+void CMPCursorUpdate::Serialize(CArchive& archive) {
+    if (archive.IsStoring()) {
+        Write(archive, m_point);
+        return;
+    }
+    Read(archive, m_point);
+    Require(archive, IsFinite(m_point));
+    m_point.Set(ClampCoordinate(m_point.x), ClampCoordinate(m_point.y), ClampCoordinate(m_point.z));
+}
+
+void CMPCursorUpdate::Execute(CMainStage& /*game*/, CPlayerState& /*state*/) {}
+
+const CRuntimeClass* CMPShot::GetRuntimeClass() const {
+    return &classCMPShot;
+}
+
+void CMPShot::Serialize(CArchive& archive) {
+    if (archive.IsStoring()) {
+        Write(archive, m_origin);
+        Write(archive, m_direction);
+        archive << m_spell;
+        return;
+    }
+    Read(archive, m_origin);
+    Read(archive, m_direction);
+    archive >> m_spell;
+    CGfxVector unit;
+    Require(archive, IsFinite(m_origin) && Direction(m_direction, unit));
+    Require(archive, CShotSpell::IsKnown(m_spell));
+}
+
+void CMPShot::Execute(CMainStage& game, CPlayerState& /*state*/) {
+    if (!InRunningLevel(game)) {
+        return;
+    }
+    auto* shot = new CShot(m_origin, &m_direction, nullptr, CShot::kRemotePlayer, m_spell);
+    // Without a scene the shot was given no node, and nobody else would free it.
+    if (!shot->GetOwner()) {
+        delete shot;
+    }
+}
+
+const CRuntimeClass* CMPStateUpdate::GetRuntimeClass() const {
+    return &classCMPStateUpdate;
+}
+
+void CMPStateUpdate::Serialize(CArchive& archive) {
+    if (archive.IsStoring()) {
+        archive << m_score << m_mana << m_energy;
+        return;
+    }
+    archive >> m_score >> m_mana >> m_energy;
+    Require(archive, std::isfinite(m_mana) && std::isfinite(m_energy));
+    m_mana = std::clamp(m_mana, 0.0f, CPlayerState::kFullMana);
+    m_energy = std::clamp(m_energy, 0.0f, CPlayerState::kFullEnergy);
+}
+
+void CMPStateUpdate::Execute(CMainStage& game, CPlayerState& state) {
+    if (!game.m_inLevel) {
+        return;
+    }
+    state.m_partnerScore = m_score;
+    state.m_partnerMana = m_mana;
+    state.m_partnerEnergy = m_energy;
+}
+
+const CRuntimeClass* CMPRemoveEnemy::GetRuntimeClass() const {
+    return &classCMPRemoveEnemy;
+}
+
+void CMPRemoveEnemy::Serialize(CArchive& archive) {
+    if (archive.IsStoring()) {
+        WriteObject(m_enemy);
+        return;
+    }
+    m_enemy = ReadSharedObject<CEnemy>(*this, archive);
+}
+
+void CMPRemoveEnemy::Execute(CMainStage& game, CPlayerState& /*state*/) {
+    if (m_enemy && InRunningLevel(game) && !m_enemy->IsDying()) {
+        m_enemy->Die();
+    }
+}
+
+const CRuntimeClass* CMPRemovePowerup::GetRuntimeClass() const {
+    return &classCMPRemovePowerup;
+}
+
+void CMPRemovePowerup::Serialize(CArchive& archive) {
+    if (archive.IsStoring()) {
+        WriteObject(m_powerup);
+        return;
+    }
+    m_powerup = ReadSharedObject<CPowerup>(*this, archive);
+}
+
+void CMPRemovePowerup::Execute(CMainStage& game, CPlayerState& /*state*/) {
+    if (m_powerup && InRunningLevel(game)) {
+        m_powerup->Remove();
+    }
+}
+
+const CRuntimeClass* CMPChatMessage::GetRuntimeClass() const {
+    return &classCMPChatMessage;
+}
+
+bool CMPChatMessage::IsAcceptable(const CString& text) {
+    return text.size() <= kMaxLength && std::all_of(text.begin(), text.end(), [](char character) {
+               return CGuiEditField::IsPrintable(static_cast<uint8_t>(character));
+           });
+}
+
+void CMPChatMessage::Serialize(CArchive& archive) {
+    if (archive.IsStoring()) {
+        archive << m_text;
+        return;
+    }
+    archive >> m_text;
+    Require(archive, IsAcceptable(m_text));
+}
+
+void CMPChatMessage::Execute(CMainStage& /*game*/, CPlayerState& /*state*/) {}
+
+const CRuntimeClass* CMPGiveSpell::GetRuntimeClass() const {
+    return &classCMPGiveSpell;
+}
+
+void CMPGiveSpell::Serialize(CArchive& archive) {
+    if (archive.IsStoring()) {
+        archive << m_spell;
+        return;
+    }
+    archive >> m_spell;
+    Require(archive, m_spell >= kFirstSpell && m_spell <= kLastSpell);
+}
+
+void CMPGiveSpell::Execute(CMainStage& game, CPlayerState& state) {
+    if (InRunningLevel(game) && state.m_cooperative) {
+        game.GiveSpell(m_spell);
+    }
+}

@@ -1,0 +1,47 @@
+#include "game/screens/menu_wait_player.h"
+
+#include "game/multiplayer/game_port.h"
+#include "game/screens/main_stage.h"
+#include "game/screens/menu_items.h"
+#include "net/net_object.h"
+
+CMenuWaitPlayer::CMenuWaitPlayer(CScreen* owner)
+    : CGuiLayoutScreen(owner, 0.5f, 0.5f),
+      m_listening(new CNetSocket(this)),
+      m_connection(new CNetArchiveSocket(nullptr, CNetArchiveSocket::kObjectTableSize,
+                                         CNetArchiveSocket::kClassTableSize)) {
+    // A port in use is not reported: the screen waits without result until it is left.
+    if (m_listening->Create(GetGamePort(), SOCK_STREAM, CAsyncSocket::kFdAllEvents, nullptr)) {
+        m_listening->Listen(5);
+    }
+    AddWidget(MenuItem("waitingforplayer", -1));
+    AddWidget(MenuItem("back", 0));
+}
+
+CMenuWaitPlayer::~CMenuWaitPlayer() = default;
+
+void CMenuWaitPlayer::Command(int32_t id) {
+    CEventScope scope(*this);
+    if (id == 0 || id == -1) {
+        CScreen::Command(CMainStage::kScreenArena);
+    }
+}
+
+void CMenuWaitPlayer::OnAccept(CNetSocket* /*socket*/, int errorCode) {
+    CEventScope scope(*this);
+    CMainStage* game = CMainStage::Get();
+    if (errorCode != 0 || !game) {
+        CScreen::Command(CMainStage::kScreenArena);
+        return;
+    }
+    // A connection that failed on its way in leaves the screen waiting for the next.
+    if (!m_connection || !m_listening->Accept(*m_connection)) {
+        return;
+    }
+    // The player state listens before the first byte can arrive, so no loss goes unheard.
+    CNetArchiveSocket* connection = m_connection.get();
+    game->SetConnection(std::unique_ptr<CNetArchiveSocket>(m_connection.release()));
+    game->m_host = true;
+    connection->QueueReceive(new CNetObject);
+    CScreen::Command(CMainStage::kScreenGameType);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "gfx/gui/gui_layout_screen.h"
+#include "net/net_archive_socket.h"
+
+// The host waits for a player: it listens on the game's port from construction to destruction
+// and hands the first accepted connection to the player state, then opens the game type.
+class CMenuWaitPlayer : public CGuiLayoutScreen, public CNetSocketListener {
+public:
+    explicit CMenuWaitPlayer(CScreen* owner);
+    ~CMenuWaitPlayer() override;
+
+    void Command(int32_t id) override;
+    void OnAccept(CNetSocket* socket, int errorCode) override;
+
+    bool IsListening() const { return m_listening && m_listening->IsOpen(); }
+
+private:
+    SocketPtr<CNetSocket> m_listening;
+    // Null once handed to the player state.
+    SocketPtr<CNetArchiveSocket> m_connection;
+};

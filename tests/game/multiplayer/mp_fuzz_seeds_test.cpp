@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "data/generators/mp_samples.h"
+#include "game/combat/enemy.h"
+#include "game/combat/powerup.h"
+#include "game/files/address_cache.h"
+#include "tests/game/multiplayer/mp_fixture.h"
+#include "tests/support/fuzz_seeds.h"
+
+TEST(MPFuzzSeeds, MatchTheGenerator) {
+    ExpectCommittedSeeds("mp_message_fuzz", datagen::MPStreamFuzzSeeds());
+    ExpectCommittedSeeds("address_cache_fuzz", datagen::AddressCacheFuzzSeeds());
+}
+
+TEST(MPFuzzSeeds, AddressCacheSeedsDecodeExceptTheTruncatedOne) {
+    const std::map<std::string, std::string> first = {
+        {"empty_entries", ""}, {"five_entries", "192.168.0.2"},      {"truncated", ""},
+        {"wide_entry", "abc"}, {"long_entry", std::string(32, 'x')},
+    };
+    for (const auto& [name, bytes] : datagen::AddressCacheFuzzSeeds()) {
+        SCOPED_TRACE(name);
+        CAddressCache cache;
+        EXPECT_EQ(cache.Decode(bytes.data(), bytes.size()), name != "truncated");
+        EXPECT_EQ(cache.GetEntry(0), first.at(name));
+    }
+}
+
+namespace {
+
+class MPSeedTest : public mptest::GameFixture {};
+
+}  // namespace
+
+// The well-formed seeds go through whole; the hostile ones close the connection.
+TEST_F(MPSeedTest, MessageSeedsDecode) {
+    const std::map<std::string, bool> lost = {
+        {"give_spell_11", true},
+        {"shot_nan", true},
+        {"chat_control", true},
+        {"cursor_short", true},
+    };
+    for (const auto& [name, bytes] : datagen::MPStreamFuzzSeeds()) {
+        SCOPED_TRACE(name);
+        m_game.reset();
+        m_game = std::make_unique<mptest::SpyGame>();
+        m_game->m_host = (bytes[0] & datagen::kMPHost) != 0;
+        m_game->m_cooperative = (bytes[0] & datagen::kMPCooperative) != 0;
+        if (bytes[0] & datagen::kMPInLevel) {
+            m_game->StartLevel(0);
+        }
+        CNetSharedObject::ResetIdCounter();
+        CEnemy enemy;
+        CPowerup powerup;
+        nettest::CaptureSocket socket(m_game.get());
+        socket.QueueReceive(new CNetObject);
+        socket.Feed(mptest::Bytes(bytes.begin() + 1, bytes.end()));
+        EXPECT_EQ(socket.IsConnectionLost(), lost.count(name) > 0);
+    }
+}
