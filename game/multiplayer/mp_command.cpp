@@ -211,13 +211,11 @@ void CMPStateUpdate::Serialize(CArchive& archive) {
     m_energy = std::clamp(m_energy, 0.0f, CPlayerState::kFullEnergy);
 }
 
-void CMPStateUpdate::Execute(CMainStage& game, CPlayerState& state) {
+void CMPStateUpdate::Execute(CMainStage& game, CPlayerState& /*state*/) {
     if (!game.m_inLevel) {
         return;
     }
-    state.m_partnerScore = m_score;
-    state.m_partnerMana = m_mana;
-    state.m_partnerEnergy = m_energy;
+    game.OnRemoteState(m_score, m_mana, m_energy);
 }
 
 const CRuntimeClass* CMPRemoveEnemy::GetRuntimeClass() const {
@@ -275,7 +273,11 @@ void CMPChatMessage::Serialize(CArchive& archive) {
     Require(archive, IsAcceptable(m_text));
 }
 
-void CMPChatMessage::Execute(CMainStage& /*game*/, CPlayerState& /*state*/) {}
+void CMPChatMessage::Execute(CMainStage& game, CPlayerState& /*state*/) {
+    if (InRunningLevel(game)) {
+        game.ShowChatLine(m_text);
+    }
+}
 
 const CRuntimeClass* CMPGiveSpell::GetRuntimeClass() const {
     return &classCMPGiveSpell;

@@ -8,6 +8,7 @@
 #include "game/combat/combat_math.h"
 #include "game/combat/enemy.h"
 #include "game/combat/shot.h"
+#include "game/multiplayer/mp_command.h"
 #include "game/play/target_picker.h"
 #include "game/stage/difficulty.h"
 #include "gfx/device/display.h"
@@ -546,11 +547,18 @@ void CPlayStage::FireShot() {
     m_statistics.AddShots(1);
 }
 
-void CPlayStage::SendShot(const CGfxVector& /*origin*/, const CGfxVector& /*direction*/,
-                          int32_t /*spell*/) {}
+void CPlayStage::SendShot(const CGfxVector& origin, const CGfxVector& direction, int32_t spell) {
+    SendToPartner<CMPShot>(*this, origin, direction, spell);
+}
 
-void CPlayStage::SendRemoveEnemy(CEnemy& /*enemy*/) {}
+void CPlayStage::SendRemoveEnemy(CEnemy& enemy) {
+    SendToPartner<CMPRemoveEnemy>(*this, &enemy);
+}
 
-void CPlayStage::SendRemovePowerup(CPowerup& /*powerup*/) {}
+void CPlayStage::SendRemovePowerup(CPowerup& powerup) {
+    SendToPartner<CMPRemovePowerup>(*this, &powerup);
+}
 
-void CPlayStage::SendGiveSpell(int32_t /*spell*/) {}
+void CPlayStage::SendGiveSpell(int32_t spell) {
+    SendToPartner<CMPGiveSpell>(*this, spell);
+}

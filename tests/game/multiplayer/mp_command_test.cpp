@@ -148,8 +148,30 @@ TEST_F(MPCommandTest, TheTenMessagesByNameThenByIndex) {
     EXPECT_FALSE(m_receiver->IsConnectionLost());
     EXPECT_EQ(m_receiver->GetReceivedClassCount(), 10);
     // The same level again while it runs is the host's restart.
-    EXPECT_EQ(m_game->log, (std::vector<std::string>{"start level 3", "give spell 3",
-                                                     "start level 3", "give spell 3"}));
+    EXPECT_EQ(m_game->log,
+              (std::vector<std::string>{"start level 3", "chat hello there", "give spell 3",
+                                        "start level 3", "chat hello there", "give spell 3"}));
+}
+
+// What the play class tells the partner: its shots, kills, pickups and gifts, and every change
+// of score, mana or energy.
+TEST_F(MPCommandTest, ThePlayClassSendsToThePartner) {
+    CEnemy enemy;
+    CPowerup powerup;
+    auto* connection = new CaptureSocket();
+    m_game->SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
+    m_game->SendShot(CGfxVector(1, 2, 3), CGfxVector(0, 1, 0), 4);
+    m_game->SendRemoveEnemy(enemy);
+    m_game->SendRemovePowerup(powerup);
+    m_game->SendGiveSpell(9);
+    m_game->AddScore(25, nullptr);
+    EXPECT_EQ(connection->TakeSent(),
+              Concat({Frame(NetBodyByName("CMPShot", Concat({Vec(1, 2, 3), Vec(0, 1, 0), I32(4)}))),
+                      Frame(NetBodyByName("CMPRemoveEnemy", NetRefById(0))),
+                      Frame(NetBodyByName("CMPRemovePowerup", NetRefById(1))),
+                      Frame(NetBodyByName("CMPGiveSpell", I32(9))),
+                      Frame(NetBodyByName("CMPStateUpdate", Concat({I32(25), F32(m_game->m_mana),
+                                                                    F32(m_game->m_energy)})))}));
 }
 
 TEST_F(MPCommandTest, StateUpdateOrdersManaBeforeEnergy) {
@@ -248,7 +270,8 @@ TEST_F(MPCommandTest, EdgeValuesAreAcceptedAndClamped) {
         m_receiver->Feed(frame);
     }
     EXPECT_FALSE(m_receiver->IsConnectionLost());
-    EXPECT_EQ(m_game->log, (std::vector<std::string>{"give spell 1", "give spell 10"}));
+    EXPECT_EQ(m_game->log, (std::vector<std::string>{"give spell 1", "give spell 10",
+                                                     "chat " + std::string(255, '\xE9')}));
     EXPECT_EQ(m_game->m_partnerScore, INT_MIN);
     EXPECT_EQ(m_game->m_partnerMana, CPlayerState::kFullMana);
     EXPECT_EQ(m_game->m_partnerEnergy, 0.0f);

@@ -23,6 +23,7 @@ using nettest::Bytes;
 class SpyGame : public CMainStage {
 public:
     SpyGame() : CMainStage(false) {}
+    using CMainStage::SendShot;
 
     void StartLevel(int32_t level) override {
         log.push_back("start level " + std::to_string(level));
@@ -31,6 +32,10 @@ public:
     void GiveSpell(int32_t spell) override {
         log.push_back("give spell " + std::to_string(spell));
         CPlayStage::GiveSpell(spell);
+    }
+    void ShowChatLine(const CGfxString& text) override {
+        log.push_back(std::string("chat ") + text.GetText());
+        CMainStage::ShowChatLine(text);
     }
     void OnConnectionLost() override {
         log.push_back("connection lost");
