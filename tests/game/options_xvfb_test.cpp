@@ -1,0 +1,126 @@
+// The options under an X server of the test's own: the resolution and the gamma chosen in the
+// graphics options change the window's size and its picture's brightness as the window system
+// shows it, and are in the settings file at the end.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/posix/clock.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/x_program.h"
+
+namespace {
+
+uint32_t Be32(const std::string& bytes, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 |
+           static_cast<uint8_t>(bytes[at + 1]) << 16 | static_cast<uint8_t>(bytes[at + 2]) << 8 |
+           static_cast<uint8_t>(bytes[at + 3]);
+}
+
+uint32_t Le32(const std::string& bytes, size_t at) {
+    return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+           static_cast<uint8_t>(bytes[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+}
+
+// The mean of the colour bytes inside the rectangle of the server's screen, read from its XWD
+// framebuffer file (32 bits per pixel); -1 when the file is not such a picture.
+double MeanBrightness(const std::string& framebuffer, const Rect& rect) {
+    const std::string xwd = ReadWholeFile(framebuffer);
+    if (xwd.size() < 100) {
+        return -1;
+    }
+    const uint32_t headerSize = Be32(xwd, 0);
+    const uint32_t width = Be32(xwd, 16);
+    const uint32_t height = Be32(xwd, 20);
+    const uint32_t bitsPerPixel = Be32(xwd, 44);
+    const uint32_t bytesPerLine = Be32(xwd, 48);
+    const uint32_t colours = Be32(xwd, 76);
+    const size_t pixels = size_t{headerSize} + size_t{colours} * 12;
+    if (bitsPerPixel != 32 || rect.x < 0 || rect.y < 0 || uint32_t(rect.x + rect.width) > width ||
+        uint32_t(rect.y + rect.height) > height ||
+        xwd.size() < pixels + size_t{bytesPerLine} * height) {
+        return -1;
+    }
+    double sum = 0;
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+        const size_t row = pixels + size_t(y) * bytesPerLine;
+        for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            for (size_t c = 0; c < 3; ++c) {
+                sum += static_cast<uint8_t>(xwd[row + size_t(x) * 4 + c]);
+            }
+        }
+    }
+    return sum / (3.0 * rect.width * rect.height);
+}
+
+class OptionsEndToEnd : public ::testing::Test {
+protected:
+    void Keys(const std::string& keys) {
+        Xdotool(m_server.Display(), "windowfocus " + m_window + " key --delay 150 " + keys);
+        Sleep(600);
+    }
+    double Brightness() {
+        return MeanBrightness(m_framebuffer.File("Xvfb_screen0"),
+                              WindowRect(m_window, m_server.Display()));
+    }
+    // Waits until a screenshot can be taken, so the menu stands over the loaded scene.
+    bool MenuStands(const std::string& directory) {
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            Keys("F7");
+            if (!Screenshots(directory).empty()) {
+                Sleep(1000);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    TempDir m_framebuffer;
+    XServer m_server{"1024x768x24", m_framebuffer.Path()};
+    std::string m_window;
+};
+
+TEST_F(OptionsEndToEnd, ResolutionAndGammaFromTheMenus) {
+    ASSERT_FALSE(m_server.Display().empty()) << "no X server of its own";
+    Program program(Program::Environment{{"DISPLAY", m_server.Display().c_str()}});
+    ASSERT_TRUE(program.Started());
+    m_window = FindGameWindow(m_server.Display());
+    ASSERT_FALSE(m_window.empty()) << "no window";
+    ASSERT_TRUE(MenuStands(program.Directory().Path()));
+    // In a window the mode's size is the window's.
+    Keys("F8");
+    const Rect small{112, 84, 800, 600};
+    ASSERT_EQ(WaitForWindowRect(m_window, small, m_server.Display()), small);
+
+    // Options, graphics; the gamma slider has the focus: all the way down, then all the way up.
+    Keys("Down Down Return Return");
+    Keys("Left Left Left Left Left Left");
+    const double dark = Brightness();
+    Keys("Right Right Right Right Right Right Right Right Right Right");
+    Keys("Right Right Right Right Right Right Right Right Right Right");
+    const double bright = Brightness();
+    EXPECT_GT(dark, 0.5) << "the picture shows something";
+    EXPECT_GT(bright, dark * 2.0) << "gamma 2.5 against 0.5";
+
+    // Down to the resolution list, and from 800x600 to 1024x768.
+    Keys("Down Down Right");
+    const Rect large{0, 0, 1024, 768};
+    EXPECT_EQ(WaitForWindowRect(m_window, large, m_server.Display()), large);
+    Sleep(1000);
+    EXPECT_GT(Brightness(), dark * 2.0) << "the new device keeps the gamma";
+
+    int status = 0;
+    ASSERT_TRUE(program.Terminate(status)) << "the program did not end";
+    const std::string settings = ReadWholeFile(program.Directory().File("controlLo.data"));
+    ASSERT_EQ(settings.size(), 96u);
+    EXPECT_EQ(Le32(settings, 60), 100u) << "gamma";
+    EXPECT_EQ(Le32(settings, 64), 2u) << "resolution";
+    const std::string errors = program.Errors();
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+}
+
+}  // namespace

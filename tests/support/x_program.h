@@ -1,0 +1,194 @@
+#pragma once
+
+// The whole program under an X server in a copy of the demo data, for the end-to-end tests: an X
+// server of its own, the program with its environment, and its window's place through xdotool.
+// The test program defines FARROWDALE_BINARY.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/posix/clock.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const Rect& other) const {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Rect& rect) {
+    return out << rect.width << "x" << rect.height << " at " << rect.x << "," << rect.y;
+}
+
+// An X server of its own, for a screen size the shared one does not have. With a framebuffer
+// directory it keeps its screen there as the file "Xvfb_screen0" (XWD), which shows the picture
+// as the window system has it.
+class XServer {
+public:
+    explicit XServer(const std::string& screen, const std::string& framebufferDirectory = "") {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(fds[0]);
+            std::freopen("/dev/null", "w", stderr);
+            const std::string fd = std::to_string(fds[1]);
+            if (framebufferDirectory.empty()) {
+                execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                       "-nolisten", "tcp", static_cast<char*>(nullptr));
+            } else {
+                execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                       "-fbdir", framebufferDirectory.c_str(), "-nolisten", "tcp",
+                       static_cast<char*>(nullptr));
+            }
+            _exit(127);
+        }
+        close(fds[1]);
+        pollfd ready{fds[0], POLLIN, 0};
+        char number[16] = {};
+        if (m_pid > 0 && poll(&ready, 1, 20000) == 1 && read(fds[0], number, 15) > 0) {
+            m_display = ":" + std::string(number, std::string(number).find('\n'));
+        }
+        close(fds[0]);
+    }
+    ~XServer() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // Empty when the server did not start.
+    const std::string& Display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+// The program in a copy of the demo data, its standard error kept in a file. It chooses its
+// window system itself unless the environment given names one; nullptr unsets a variable.
+class Program {
+public:
+    using Environment = std::vector<std::pair<std::string, const char*>>;
+
+    explicit Program(const Environment& environment) : m_errors(m_directory.File("game.err")) {
+        const std::string copy = "cp -R '" FARROWDALE_DATA_DIR "/.' '" + m_directory.Path() + "'";
+        if (std::system(copy.c_str()) != 0) {
+            return;
+        }
+        m_child = fork();
+        if (m_child != 0) {
+            return;
+        }
+        if (chdir(m_directory.Path().c_str()) != 0 ||
+            !std::freopen(m_errors.c_str(), "w", stderr)) {
+            _exit(127);
+        }
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_NO_SIGNAL_HANDLERS");  // the window system's quit request arrives as SIGTERM
+        for (const auto& [name, value] : environment) {
+            if (value) {
+                setenv(name.c_str(), value, 1);
+            } else {
+                unsetenv(name.c_str());
+            }
+        }
+        execl(FARROWDALE_BINARY, FARROWDALE_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ~Program() {
+        if (m_child > 0 && !m_ended) {
+            kill(m_child, SIGKILL);
+            waitpid(m_child, nullptr, 0);
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    bool Started() const { return m_child > 0; }
+    const TempDir& Directory() const { return m_directory; }
+    std::string Errors() const { return ReadWholeFile(m_errors); }
+
+    // True with the exit status when the program ended within the time.
+    bool Ended(int& status, uint32_t milliseconds) {
+        m_ended = m_ended || WaitForChild(m_child, status, milliseconds);
+        return m_ended;
+    }
+
+    // Asks the program to end as the window system would; true with its status when it did.
+    bool Terminate(int& status) {
+        kill(m_child, SIGTERM);
+        return Ended(status, 60000);
+    }
+
+private:
+    TempDir m_directory;
+    std::string m_errors;
+    pid_t m_child = -1;
+    bool m_ended = false;
+};
+
+// Runs xdotool on the given display, or on the test's own when it is empty.
+inline std::string Xdotool(const std::string& display, const std::string& arguments) {
+    const std::string prefix = display.empty() ? "" : "DISPLAY=" + display + " ";
+    return CommandOutput(prefix + "timeout 60 xdotool " + arguments);
+}
+
+inline std::string FindGameWindow(const std::string& display = "") {
+    const std::string windows = Xdotool(display, "search --sync --name '^FarrowDale$'");
+    return windows.substr(0, windows.find('\n'));
+}
+
+inline Rect ScreenRect(const std::string& display = "") {
+    Rect screen;
+    std::sscanf(Xdotool(display, "getdisplaygeometry").c_str(), "%d %d", &screen.width,
+                &screen.height);
+    return screen;
+}
+
+inline Rect WindowRect(const std::string& window, const std::string& display = "") {
+    Rect rect;
+    const std::string shell = Xdotool(display, "getwindowgeometry --shell " + window);
+    for (const auto& [name, field] : {std::pair{"X=", &rect.x},
+                                      {"Y=", &rect.y},
+                                      {"WIDTH=", &rect.width},
+                                      {"HEIGHT=", &rect.height}}) {
+        const size_t at = shell.find(std::string("\n") + name);
+        if (at != std::string::npos) {
+            *field = std::atoi(shell.c_str() + at + 1 + std::string(name).size());
+        }
+    }
+    return rect;
+}
+
+// The window's place once it has settled on the expected one, or the last place seen.
+inline Rect WaitForWindowRect(const std::string& window, const Rect& expected,
+                              const std::string& display = "") {
+    Rect rect;
+    for (int i = 0; i < 50; ++i) {
+        rect = WindowRect(window, display);
+        if (rect == expected) {
+            break;
+        }
+        Sleep(100);
+    }
+    return rect;
+}
