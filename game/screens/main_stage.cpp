@@ -298,8 +298,6 @@ void CMainStage::BeginLevel() {
 }
 
 void CMainStage::ShowScreen(int32_t id) {
-    // Screens of the network menus are not part of the game yet: their numbers leave the open
-    // screen as it is, like unknown numbers.
     if (id >= kScreenFirstLevel && id <= kScreenLastLevel) {
         StartLevel(id - kScreenFirstLevel);
         return;

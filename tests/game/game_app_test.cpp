@@ -12,8 +12,11 @@
 #include "foundation/script_cache.h"
 #include "game/app/game_dlg.h"
 #include "game/screens/main_stage.h"
+#include "game/screens/menu_controls.h"
+#include "game/screens/menu_spells.h"
 #include "gfx/device/display.h"
 #include "gfx/engine/engine.h"
+#include "gfx/gui/gui_list_box.h"
 #include "gfx/gui/screen.h"
 #include "gfx/scene/scene.h"
 #include "platform/recording/recording_device.h"
@@ -435,4 +438,46 @@ TEST_F(GameAppTest, APlayingComicDrawsInPlaceOfTheEngineFrame) {
             << "the comic's black clear";
     }
     FreeCachedScripts();
+}
+
+// With a controller the control options offer it; choosing it makes the next pass poll the
+// controller, whose buttons then reach a key capture like keys.
+TEST_F(GameAppTest, ControlOptionsSwitchToTheControllerAndBindItsButtons) {
+    ASSERT_TRUE(m_app.InitInstance());
+    CMainStage* game = CMainStage::Get();
+    ASSERT_NE(game, nullptr);
+    game->ShowScreen(CMainStage::kScreenControls);
+    auto* controls = dynamic_cast<CMenuControls*>(game->GetScreen());
+    ASSERT_NE(controls, nullptr);
+    ASSERT_NE(controls->GetDeviceList(), nullptr);
+    EXPECT_EQ(controls->GetDeviceList()->GetCount(), 2);
+    EXPECT_EQ(controls->GetDeviceList()->GetCurrent(), 0);
+    controls->SetFocus(3);
+    game->OnKeyDown(CGuiWidget::kKeyRight, 0);
+    EXPECT_EQ(m_app.GetInputDevice(), CGameApp::kInputJoystick);
+
+    game->ShowScreen(CMainStage::kScreenSpells);
+    auto* spells = dynamic_cast<CMenuSpells*>(game->GetScreen());
+    ASSERT_NE(spells, nullptr);
+    spells->SetFocus(2);
+    game->OnKeyDown(CGuiWidget::kKeyEnter, 0);
+    ASSERT_TRUE(spells->IsCapturing());
+    platform::JoystickState pressed;
+    pressed.buttons[2] = 0x80;
+    m_input->joysticks.push_back(pressed);
+    m_app.OnIdle(0);
+    EXPECT_EQ(game->m_keyFire, JoystickButtonCode(2));
+    EXPECT_FALSE(spells->IsCapturing());
+
+    // The controls opened again show the controller chosen; Left goes back to the mouse.
+    game->ShowScreen(CMainStage::kScreenControls);
+    controls = dynamic_cast<CMenuControls*>(game->GetScreen());
+    EXPECT_EQ(controls->GetDeviceList()->GetCurrent(), 1);
+    controls->SetFocus(3);
+    game->OnKeyDown(CGuiWidget::kKeyLeft, 0);
+    EXPECT_EQ(m_app.GetInputDevice(), CGameApp::kInputMouse);
+
+    m_input->joystickPresent = false;
+    game->ShowScreen(CMainStage::kScreenControls);
+    EXPECT_EQ(dynamic_cast<CMenuControls*>(game->GetScreen())->GetDeviceList(), nullptr);
 }

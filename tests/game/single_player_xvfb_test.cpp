@@ -1,0 +1,74 @@
+// The single-player road through the menus under the shared X server: a new profile starts the
+// first level of the first world on easy, the in-game menu ends the game, which writes the local
+// highscores, and the highscore menu leads to the easy table.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/posix/clock.h"
+#include "tests/support/child_process.h"
+#include "tests/support/x_program.h"
+
+namespace {
+
+class SinglePlayerEndToEnd : public ::testing::Test {
+protected:
+    void Keys(const std::string& keys) {
+        Xdotool("", "windowfocus " + m_window + " key --delay 150 " + keys);
+        Sleep(600);
+    }
+    // Waits until a screenshot can be taken, so the menu stands over the loaded scene.
+    bool MenuStands(const std::string& directory) {
+        for (int attempt = 0; attempt < 60; ++attempt) {
+            Keys("F7");
+            if (!Screenshots(directory).empty()) {
+                Sleep(1000);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::string m_window;
+};
+
+TEST_F(SinglePlayerEndToEnd, FromANewProfileIntoALevelAndToTheHighscores) {
+    Program program(Program::Environment{});
+    ASSERT_TRUE(program.Started());
+    const std::string highscores = program.Directory().File("localhighscore.data");
+    std::remove(highscores.c_str());
+    m_window = FindGameWindow();
+    ASSERT_FALSE(m_window.empty()) << "no window";
+    ASSERT_TRUE(MenuStands(program.Directory().Path()));
+
+    // Single player, new profile "Ann", create.
+    Keys("Return Return");
+    Xdotool("", "windowfocus " + m_window + " type --delay 150 Ann");
+    Keys("Down Return");
+    // Start game, easy, the first world, its first level.
+    Keys("Down Down Down Return Return Return Return");
+    Sleep(3000);
+    EXPECT_TRUE(ReadWholeFile(highscores).empty()) << "nothing recorded before the game ends";
+    // Escape opens the in-game menu; Up wraps from "continuegame" to "endgame".
+    Keys("Escape Up Return");
+    std::string file;
+    for (int i = 0; i < 50 && file.empty(); ++i) {
+        Sleep(100);
+        file = ReadWholeFile(highscores);
+    }
+    EXPECT_EQ(file.size(), 270u) << "three tables of six default rows";
+    // Highscores, easy: the table; back to the main menu.
+    Keys("Down Down Down Return Return Return");
+
+    int status = 0;
+    ASSERT_TRUE(program.Terminate(status)) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string errors = program.Errors();
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+}
+
+}  // namespace
