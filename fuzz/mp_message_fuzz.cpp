@@ -1,11 +1,10 @@
 // Runs a peer's bytes through the receiver chain into the multiplayer messages and carries them
 // out against a headless game object. The first byte sets the game's role and state (see
 // data/generators/mp_samples.h).
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "data/generators/mp_samples.h"
@@ -27,12 +26,15 @@ void Cache(const std::string& name, const std::string& script) {
     AddCachedScript(text.Compile());
 }
 
-// 17 empty levels and attack spells 0..8, in a private working directory.
+// 17 empty levels and attack spells 0..8.
 CMainStage& Game() {
     static CMainStage* game = [] {
         platform::SetMessageReporter([](const std::string&) {});
-        char folder[] = "/tmp/mp_message_fuzz.XXXXXX";
-        if (!mkdtemp(folder) || chdir(folder) != 0) {
+        // The scripts come from the cache; the mounted folder is empty. The game object writes
+        // nothing until it is destroyed, which it never is.
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "mp_message_fuzz.XXXXXX").string();
+        if (!mkdtemp(folder.data())) {
             std::abort();
         }
         MountGlobalFolder(folder);

@@ -76,6 +76,7 @@ public:
     void SetMaxSendQueueBytes(uint64_t bytes) { m_maxSendQueueBytes = bytes; }
     // 0 (the default) turns it off: outside a level a silent peer is normal.
     void SetIdleTimeout(uint32_t milliseconds);
+    uint32_t GetIdleTimeout() const { return m_idleTimeout; }
 
 private:
     struct Queue {

@@ -204,6 +204,7 @@ void CMainStage::OnFrame() {
         PostQuit();
     }
     CPlayStage::OnFrame();
+    WatchPartnerSilence();
     if (m_screen) {
         m_screen->OnFrame();
     }
@@ -228,6 +229,16 @@ void CMainStage::OnFrame() {
         }
     }
     ShowScreen(kScreenLevelEnd);
+}
+
+void CMainStage::WatchPartnerSilence() {
+    CNetArchiveSocket* connection = PartnerConnection(*this);
+    // Setting the timeout restarts its count, so it changes only when the level starts or stops
+    // running.
+    const uint32_t timeout = m_running ? CNetSocket::kLevelIdleTimeoutMs : 0;
+    if (connection && connection->GetIdleTimeout() != timeout) {
+        connection->SetIdleTimeout(timeout);
+    }
 }
 
 CPlayer* CMainStage::CreatePlayer(const CString& name) {

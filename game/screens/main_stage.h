@@ -127,6 +127,9 @@ private:
     // The table of the world at the current difficulty; null for a difficulty out of range.
     CHighscoreTable* CurrentHighscoreTable(uint32_t world);
     void CloseScreen();
+    // A running level hears from the partner ten times a second, so a partner silent for long
+    // is lost; in the menus and between levels silence is normal.
+    void WatchPartnerSilence();
     void ApplyStartSettings();
     void ReadProfiles();
 

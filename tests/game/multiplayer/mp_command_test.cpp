@@ -321,3 +321,18 @@ TEST_F(MPCommandTest, MessagesOutOfRoleOrStateAreIgnored) {
         EXPECT_TRUE(c.unchanged(*m_game));
     }
 }
+
+// While the level runs the partner sends ten times a second, so its silence counts; in the menus
+// and between levels it does not.
+TEST_F(MPCommandTest, ThePartnersSilenceCountsOnlyWhileTheLevelRuns) {
+    auto* connection = new CaptureSocket();
+    m_game->SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
+    m_game->OnFrame();
+    EXPECT_EQ(connection->GetIdleTimeout(), 0u);
+    m_game->m_running = true;
+    m_game->OnFrame();
+    EXPECT_EQ(connection->GetIdleTimeout(), CNetSocket::kLevelIdleTimeoutMs);
+    m_game->m_running = false;
+    m_game->OnFrame();
+    EXPECT_EQ(connection->GetIdleTimeout(), 0u);
+}
