@@ -91,7 +91,9 @@ public:
     // Closes the open screen and opens the one of the number, or starts, resumes, restarts or
     // ends a level. Numbers it does not know change nothing.
     virtual void ShowScreen(int32_t id);
+    // Starts level 0..16 from the menus; the player state's level load keeps its own name.
     virtual void StartLevel(int32_t level);
+    using CPlayerState::StartLevel;
     // (Re)starts the level whose number is stored.
     virtual void BeginLevel();
     void OnConnectionLost() override;
