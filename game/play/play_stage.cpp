@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <optional>
+#include <string>
 
 #include "audio/sound_effects.h"
+#include "foundation/local_text.h"
+#include "game/app/game_app.h"
 #include "game/combat/combat_math.h"
 #include "game/combat/enemy.h"
 #include "game/combat/shot.h"
 #include "game/multiplayer/mp_command.h"
+#include "game/play/ride_motion.h"
 #include "game/play/target_picker.h"
 #include "game/stage/difficulty.h"
 #include "gfx/device/display.h"
@@ -31,6 +37,16 @@ CGfxScene* EngineScene() {
     return engine && engine->GetCameras() ? engine->GetScene() : nullptr;
 }
 
+CGfxCamera* Camera() {
+    CGfxEngine* engine = CGfxEngine::Get();
+    return engine ? engine->GetCameras() : nullptr;
+}
+
+CGfxScene* Scene() {
+    CGfxEngine* engine = CGfxEngine::Get();
+    return engine ? engine->GetScene() : nullptr;
+}
+
 const CGfxVector& CameraPosition() {
     return *CGfxEngine::Get()->GetCameras()->GetPositionVector();
 }
@@ -40,6 +56,69 @@ constexpr int32_t kManaPerOrbImage = 5;
 constexpr int32_t kOrbImages = 20;
 // The spell icon pulses over 800 ms, growing for the first half.
 constexpr uint32_t kPulsePeriod = 800;
+// The energy bar's width per energy point, on the screen and in its texture, whose five
+// animation frames lie one above the other.
+constexpr float kEnergyBarWidth = 0.0013f;
+constexpr float kEnergyFrameWidth = 0.005f;
+constexpr float kEnergyFrameHeight = 0.195f;
+constexpr float kLowEnergy = 20;
+// The hint stands over the first hundredth of the path.
+constexpr float kHintShare = 0.01f;
+constexpr uint32_t kRespawnMillis = 5000;
+constexpr uint32_t kPopupMillis = 1000;
+constexpr uint32_t kChatLineMillis = 6000;
+// The red flash of a hurt fades by the square of its age, the same at any frame rate.
+constexpr float kHurtFlash = 0.6f;
+constexpr float kHurtFlashMillis = 500;
+// Shake amount lost per millisecond.
+constexpr float kShakeRate = 10;
+// The camera bobs over 1600 ms while the countdown runs.
+constexpr uint32_t kBobPeriod = 1600;
+constexpr float kLevelEndMillis = 2500;
+
+// The localized key of a spell message code, or null for a code without one.
+const char* MessageKey(int32_t code) {
+    static const char* const kShields[] = {"fireshield", "tuskerskin", "iceshield", "dragonshield"};
+    static const char* const kAttacks[] = {"snakebite", "fireball",     "thunderbolt",
+                                           "iceprick",  "dragonbreath", "meteorshower"};
+    if (code >= 1 && code <= 4) {
+        return kShields[code - 1];
+    }
+    if (code <= -21 && code >= -24) {
+        return kShields[-21 - code];
+    }
+    if (code <= -11 && code >= -16) {
+        return kAttacks[-11 - code];
+    }
+    switch (code) {
+        case -1:
+            return "notenoughmanna";
+        case -2:
+            return "cantactivatethisspell";
+        default:
+            return nullptr;
+    }
+}
+
+// The text with each "%s" replaced by the next of the names and "%%" by "%"; anything else,
+// other directives included, stays as it is. Localized texts come from the data, so they are
+// never handed to a formatting function.
+std::string SubstituteNames(const char* text, std::initializer_list<CString> names) {
+    std::string result;
+    auto name = names.begin();
+    for (const char* at = text; *at; ++at) {
+        if (at[0] == '%' && at[1] == 's' && name != names.end()) {
+            result += *name++;
+            ++at;
+        } else if (at[0] == '%' && at[1] == '%') {
+            result += '%';
+            ++at;
+        } else {
+            result += *at;
+        }
+    }
+    return result;
+}
 
 const char* SpellIcon(int32_t spell) {
     static const char* const kIcons[] = {"ikon_base",    "ikon_snake", "ikon_fireball",
@@ -222,6 +301,11 @@ void CPlayStage::AddScore(int32_t points, CGfxNode* source) {
     CPlayerState::AddScore(points, source);
     m_hud.m_scoreLabel->SetText(ScoreText());
     ShowPopup(Decimal(points), source, 0.3f, 1.0f, 0.3f);
+    if (m_finishAtNextScore) {
+        m_finishAtNextScore = false;
+        m_pathFinished = true;
+        m_running = false;
+    }
 }
 
 void CPlayStage::ChangeMana(float delta) {
@@ -237,6 +321,9 @@ void CPlayStage::OnRemoteState(int32_t score, float mana, float energy) {
         ShowManaOrb();
     }
     m_partnerEnergy = energy;
+    if (GetEnergy() <= 0) {
+        OnPlayerDied();
+    }
 }
 
 void CPlayStage::ShowPopup(const CGfxString& text, CGfxNode* source, float r, float g, float b) {
@@ -267,13 +354,10 @@ void CPlayStage::ShowChatLine(const CGfxString& text) {
     m_chatLineShown = true;
 }
 
-void CPlayStage::StartFlythrough(float speed) {
-    m_pathSpeed = speed;
-    m_pathPosition = 0;
-}
-
 bool CPlayStage::TogglePause() {
-    if (m_paused) {
+    const bool resume = IsConnected() ? m_pauseRequested : m_paused;
+    m_pauseRequested = !resume;
+    if (resume) {
         CGuiCursor::Show();
         if (!IsConnected()) {
             m_paused = false;
@@ -289,41 +373,145 @@ bool CPlayStage::TogglePause() {
     return m_paused;
 }
 
+void CPlayStage::ClearLevelEnd() {
+    m_connectionLost = false;
+    m_levelEnded = false;
+    m_waitingForKey = false;
+    m_levelEndDone = false;
+}
+
 void CPlayStage::LevelStart(CPlayer* profile, const CString& levelName) {
+    HideSpellIcons();
+    m_currentAttackSpell = 1;
     m_menuFlythrough = false;
     m_inLevel = false;
+    m_dodgingLeft = false;
+    m_dodgingRight = false;
+    m_shaking = false;
     m_playerLost = false;
     m_paused = false;
+    m_pauseRequested = false;
     m_pathFinished = false;
     m_countingDown = false;
-    m_running = false;
     m_peerPrepared = false;
+    m_waitingToRespawn = false;
+    m_finishAtNextScore = false;
+    m_running = false;
     m_selectedShield = 0;
-    m_currentAttackSpell = 1;
+    // A connection reported lost before this level is of no use to it.
+    if (m_connectionLost) {
+        CloseConnection();
+    }
+    ClearLevelEnd();
+    if (m_newGame) {
+        CPlayHud::SetImage(*m_hud.m_manaOrb, CPlayHud::kFullManaImage);
+        m_hud.m_energyBar->SetSize(0.13f, 0.05f);
+        m_hud.m_energyBar->SetUV(0, 0, 0.5f, kEnergyFrameHeight);
+        m_hud.m_scoreLabel->SetText("0");
+        m_partnerScore = 0;
+    } else {
+        ShowManaOrb();
+        const float energy = GetEnergy();
+        m_hud.m_energyBar->SetSize(energy * kEnergyBarWidth, 0.05f);
+        m_hud.m_energyBar->SetUV(0, 0, energy * kEnergyFrameWidth, kEnergyFrameHeight);
+        m_hud.m_scoreLabel->SetText(Decimal(GetScore()));
+    }
+    for (CGfx2DText* label : {m_hud.m_popupLabel.get(), m_hud.m_spellMessageLabel.get(),
+                              m_hud.m_shieldSecondsLabel.get(), m_hud.m_centreLabel.get()}) {
+        label->SetText("");
+    }
     CGuiCursor::Hide();
     CPlayerState::StartLevel(profile, levelName);
+    m_hud.m_hintLabel->SetText(SubstituteNames(CGfxLocalText::Lookup("hint0").GetText(),
+                                               {GetKeyName(m_keyLeft), GetKeyName(m_keyRight)})
+                                   .c_str());
+    m_statistics.SetPathLength(HasRideablePath() ? GetPathHolder().GetPath()->GetEndTime() : 0);
     m_inLevel = true;
     LoadDifficulty();
     m_countingDown = true;
+    ShowCentreText("getready");
+    bool waitForPeer = false;
+    if (IsConnected()) {
+        if (m_host && m_peerPrepared) {
+            QueueGamePrepared();
+        } else {
+            waitForPeer = true;
+            if (!m_host) {
+                QueueGamePrepared();
+            }
+        }
+        m_hud.m_remoteCursor->SetPos(0.5f, 0.5f);
+        m_hud.m_remoteCursor->Show();
+        m_lastCursorSend = timeGetTime();
+    }
     CGuiCursor::Show();
+    UpdateCursorTarget(false, CGfxWeakNode());
+    UpdateSpellIcons();
     Tick();
+    m_countdown.Begin(GetNow(), waitForPeer);
     m_levelEndTime = 0;
 }
 
+void CPlayStage::SendGamePrepared() {
+    if (!m_host) {
+        m_countdown.Signal();
+        return;
+    }
+    if (m_countingDown) {
+        m_countdown.Signal();
+        QueueGamePrepared();
+    }
+    m_peerPrepared = true;
+}
+
+void CPlayStage::QueueGamePrepared() {}
+
 void CPlayStage::NewGame() {
     CGuiCursor::Hide();
+    m_hud.m_remoteCursor->Hide();
     m_inLevel = false;
+    m_dodgingLeft = false;
+    m_dodgingRight = false;
+    m_shaking = false;
     m_playerLost = false;
     m_paused = false;
+    m_pauseRequested = false;
     m_pathFinished = false;
     m_countingDown = false;
     m_running = false;
+    ClearLevelEnd();
     CPlayerState::NewGame();
     m_menuFlythrough = true;
     m_newGame = true;
     m_pathSpeed = GetPathHolder().pathSpeed;
     Tick();
     m_levelEndTime = 0;
+}
+
+bool CPlayStage::IsWorldEndLevel(int32_t level) {
+    return level == 3 || level == 7 || level == 12 || level == 16;
+}
+
+bool CPlayStage::HasRideablePath() const {
+    const CGfxCameraPath* path = GetPathHolder().GetPath();
+    if (path == nullptr || !path->IsBuilt()) {
+        return false;
+    }
+    const float end = path->GetEndTime();
+    return end > 0 && std::isfinite(end);
+}
+
+void CPlayStage::PlaceCameraOnPath() {
+    CGfxCamera* camera = Camera();
+    CGfxCameraPath* path = GetPathHolder().GetPath();
+    if (camera && path) {
+        path->PlaceCamera(m_pathPosition, GetY() - 0.5f, GetX() - 0.5f, camera);
+    }
+}
+
+void CPlayStage::ShowCentreText(const char* key) {
+    m_hud.m_centreLabel->SetText(CGfxLocalText::Lookup(key));
+    m_hud.m_centreLabel->Show();
 }
 
 void CPlayStage::OnFrame() {
@@ -333,20 +521,345 @@ void CPlayStage::OnFrame() {
     }
     if (m_menuFlythrough) {
         RideFlythrough();
+    } else if (!m_inLevel || !LevelFrame(float(GetDelta()))) {
+        return;
     }
+    AnimateHud();
 }
 
 void CPlayStage::RideFlythrough() {
     CGfxCameraPath* path = GetPathHolder().GetPath();
-    CGfxEngine* engine = CGfxEngine::Get();
-    if (path == nullptr || engine == nullptr || engine->GetCameras() == nullptr) {
+    CGfxCamera* camera = Camera();
+    if (path == nullptr || camera == nullptr) {
         return;
     }
     m_pathPosition += float(GetDelta()) * m_pathSpeed * kRideRate;
     if (path->GetEndTime() <= m_pathPosition) {
         m_pathPosition = 0;
     }
-    path->PlaceCamera(m_pathPosition, 0, 0, engine->GetCameras());
+    path->PlaceCamera(m_pathPosition, 0, 0, camera);
+}
+
+bool CPlayStage::LevelFrame(float delta) {
+    // A partner lost while the countdown waits for it ends the level.
+    if (m_countingDown && m_connectionLost) {
+        m_countingDown = false;
+    }
+    if (m_countingDown) {
+        UpdateSpellIcons();
+        UpdateStartCountdown();
+        return true;
+    }
+    if (m_running) {
+        return RideFrame(delta);
+    }
+    if ((m_playerLost || m_pathFinished || m_connectionLost) && !m_levelEndDone) {
+        EndingFrame(delta);
+    }
+    return true;
+}
+
+bool CPlayStage::RideFrame(float delta) {
+    UpdateSpellIcons();
+    const bool rideable = HasRideablePath();
+    const float end = rideable ? GetPathHolder().GetPath()->GetEndTime() : 0;
+    if (rideable && m_pathPosition > 0 && m_pathPosition < end * kHintShare) {
+        m_hud.m_hintLabel->Show();
+    } else {
+        m_hud.m_hintLabel->Hide();
+    }
+    // Without a path to ride the level stands at its start until it is lost or left.
+    if (rideable && end <= m_pathPosition) {
+        m_finishAtNextScore = true;
+        m_pathPosition = end;
+        PlaceCameraOnPath();
+        if (!IsWorldEndLevel(m_levelNumber)) {
+            m_finishAtNextScore = false;
+            m_pathFinished = true;
+            m_running = false;
+            return false;
+        }
+    } else if (rideable) {
+        EaseTowardsPathSpeed(delta);
+        m_pathPosition += delta * m_pathSpeed * kRideRate;
+        PlaceCameraOnPath();
+    }
+    if (m_dodgingLeft) {
+        m_dodgingLeft = DodgeLeftStep(delta);
+    }
+    if (m_dodgingRight) {
+        m_dodgingRight = DodgeRightStep(delta);
+    }
+    if (m_shaking) {
+        m_shaking = ShakeStep(delta);
+    }
+    UpdateSpellMessage();
+    if (m_waitingToRespawn && timeGetTime() - m_respawnTime > kRespawnMillis) {
+        m_waitingToRespawn = false;
+        CGuiCursor::Show();
+        m_hud.m_centreLabel->Hide();
+    }
+    PickTarget();
+    return true;
+}
+
+void CPlayStage::EndingFrame(float delta) {
+    if (m_connectionLost && IsConnected()) {
+        CloseConnection();
+    }
+    PlaceCameraOnPath();
+    m_statistics.SetPathReached(m_pathPosition);
+    CGuiCursor::Hide();
+    if (LevelEnd(delta, m_playerLost)) {
+        if (m_shaking) {
+            m_shaking = ShakeStep(delta);
+        }
+        return;
+    }
+    if (!m_paused) {
+        TogglePause();
+    }
+    m_levelEnded = true;
+    m_waitingForKey = true;
+    m_levelEndDone = true;
+}
+
+void CPlayStage::AnimateHud() {
+    const uint32_t now = GetNow();
+    const uint32_t popupAge = now - m_popupStart;
+    CGfx2DText& popup = *m_hud.m_popupLabel;
+    if (popupAge < kPopupMillis) {
+        const float t = float(popupAge);
+        const float size = (t + 500) * (1.0f / 1500);
+        popup.SetScale(size, size);
+        popup.SetPos(m_popupX, m_popupY - t * 0.0005f);
+        popup.SetColor(m_popupColor[0], m_popupColor[1], m_popupColor[2], (1000 - t) * 0.001f);
+    } else {
+        popup.Hide();
+    }
+    if (m_hurtFlashStrength != 0) {
+        const float t = float(now - m_hurtFlashStart) / kHurtFlashMillis;
+        m_hurtFlashStrength = kHurtFlash * (1 - t * t);
+        CGfxScene* scene = Scene();
+        if (m_hurtFlashStrength <= 0) {
+            m_hurtFlashStrength = 0;
+            if (scene) {
+                scene->SetFadeAlpha(0);
+            }
+        } else if (scene) {
+            scene->SetFadeColor(1, 0, 0);
+            scene->SetFadeAlpha(m_hurtFlashStrength);
+        }
+    }
+    const float energy = GetEnergy();
+    const float frame = float(4 - (now / 100) % 5);
+    CGfx2DSprite& bar = *m_hud.m_energyBar;
+    bar.SetSize(energy * kEnergyBarWidth, 0.05f);
+    bar.SetUV(0, frame * kEnergyFrameHeight, energy * kEnergyFrameWidth,
+              (frame + 1) * kEnergyFrameHeight);
+    bar.SetColor(1, 1, 1, energy < kLowEnergy ? 1 - float(now % 1000) * 0.001f : 1);
+    if (m_chatLineShown) {
+        const uint32_t age = timeGetTime() - m_chatLineTime;
+        if (age > kChatLineMillis) {
+            m_hud.m_chatLineLabel->Hide();
+            m_chatLineShown = false;
+        } else {
+            m_hud.m_chatLineLabel->SetColor(1, 1, 1,
+                                            std::min(1.0f, float(kChatLineMillis - age) * 0.001f));
+        }
+    }
+}
+
+void CPlayStage::EaseTowardsPathSpeed(float delta) {
+    const float target =
+        GetSpellTable().GetDifficulty(CSpellTable::kPathSpeed, GetCurrentDifficulty()) *
+        GetPathHolder().pathSpeed;
+    m_pathSpeed = EasePathSpeed(m_pathSpeed, target, delta);
+}
+
+bool CPlayStage::DodgeLeftStep(float delta) {
+    if (m_dodgePhase > 0) {
+        return false;
+    }
+    const float before = DodgeRoll(-m_dodgePhase);
+    m_dodgePhase -= delta;
+    if (m_dodgePhase <= -kDodgeMillis) {
+        m_dodgePhase = 0;
+    }
+    const float after = DodgeRoll(-m_dodgePhase);
+    if (CGfxCamera* camera = Camera()) {
+        camera->MoveLeft(DodgeOffset(-m_dodgePhase));
+        camera->RollRight(after - before);
+    }
+    return m_dodgePhase != 0;
+}
+
+bool CPlayStage::DodgeRightStep(float delta) {
+    if (m_dodgePhase < 0) {
+        return false;
+    }
+    const float before = DodgeRoll(m_dodgePhase);
+    m_dodgePhase += delta;
+    if (m_dodgePhase >= kDodgeMillis) {
+        m_dodgePhase = 0;
+    }
+    const float after = DodgeRoll(m_dodgePhase);
+    if (CGfxCamera* camera = Camera()) {
+        camera->MoveRight(DodgeOffset(m_dodgePhase));
+        camera->RollLeft(after - before);
+    }
+    return m_dodgePhase != 0;
+}
+
+bool CPlayStage::ShakeStep(float delta) {
+    m_shakeAmount -= delta * kShakeRate;
+    if (m_shakeAmount <= 0) {
+        m_shakeAmount = 0;
+        return false;
+    }
+    const ShakeOffset offset = ShakeOffsetFor(m_shakeAmount);
+    if (CGfxCamera* camera = Camera()) {
+        camera->MoveLeft(offset.left);
+        camera->MoveUp(offset.up);
+    }
+    return true;
+}
+
+void CPlayStage::StartShake(float strength) {
+    m_shakeAmount = std::max(m_shakeAmount, strength * 1000);
+    m_shaking = true;
+}
+
+void CPlayStage::ChangeEnergy(float delta) {
+    if (m_waitingToRespawn) {
+        return;
+    }
+    if (delta < 0) {
+        StartShake(3 - 0.2f * delta);
+        PlaySound("pl01");
+        m_hurtFlashStart = GetNow();
+        m_hurtFlashStrength = kHurtFlash;
+    }
+    if (GetEnergy() <= 0) {
+        return;
+    }
+    CPlayerState::ChangeEnergy(delta);
+    if (GetEnergy() <= 0) {
+        OnPlayerDied();
+    }
+}
+
+void CPlayStage::OnPlayerDied() {
+    PlaySound("pl02");
+    if (IsConnected() && !m_cooperative) {
+        m_waitingToRespawn = true;
+        CGuiCursor::Hide();
+        m_respawnTime = timeGetTime();
+        AddScore(-(m_score / 2), nullptr);
+        m_energy = kFullEnergy;
+        ShowCentreText("getready");
+        return;
+    }
+    m_playerLost = true;
+    m_running = false;
+    m_levelEndTime = 0;
+}
+
+void CPlayStage::UpdateStartCountdown() {
+    const std::optional<int64_t> remaining = m_countdown.Step(GetNow());
+    CGfx2DText& centre = *m_hud.m_centreLabel;
+    if (remaining && *remaining <= 0) {
+        m_running = true;
+        m_countingDown = false;
+        centre.SetText("");
+        centre.Hide();
+        m_levelEndTime = 0;
+        CGuiCursor::Reset();
+        ResetInputState();
+        return;
+    }
+    CGuiCursor::Reset();
+    CGfxCamera* camera = Camera();
+    if (CGfxCameraPath* path = GetPathHolder().GetPath(); camera && path) {
+        path->PlaceCamera(m_pathPosition, 0, 0, camera);
+        const float t = float((GetNow() + 500) % kBobPeriod) * 0.01f;
+        camera->MoveUp((t <= 8 ? t : 16 - t) - 5);
+    }
+    centre.SetColor(0.5f, 1, 1, 1);
+    if (!remaining) {
+        return;
+    }
+    if (*remaining > 500 && *remaining < 1000) {
+        centre.SetColor(0.5f, 1, 1, std::min(1.0f, float(*remaining - 450) * 0.0025f));
+    } else if (*remaining < 500) {
+        centre.SetText(CGfxLocalText::Lookup("GO!"));
+        centre.SetColor(0.6f, 1, 1, 1);
+    }
+}
+
+bool CPlayStage::LevelEnd(float delta, bool lost) {
+    CGfx2DText& centre = *m_hud.m_centreLabel;
+    if (m_levelEndTime > kLevelEndMillis) {
+        centre.Hide();
+        return false;
+    }
+    const float fadeIn = std::min(1.0f, m_levelEndTime * 0.00125f);
+    if (lost) {
+        const CGfxString text = CGfxLocalText::Lookup("gameover");
+        if (text != centre.GetText()) {
+            PlaySound("ing02");
+            centre.SetText(text);
+        }
+        centre.SetColor(1, 0.6f, 0.4f, fadeIn);
+    } else if (m_connectionLost) {
+        centre.SetText(CGfxLocalText::Lookup("connectionlost"));
+        centre.SetColor(1, 0.6f, 0.4f, fadeIn);
+    } else {
+        const CGfxString text = CGfxLocalText::Lookup("welldone");
+        if (text != centre.GetText()) {
+            PlaySound("ing03");
+            centre.SetText(text);
+        }
+        centre.SetColor(0.4f, 1, 0.6f, 1);
+    }
+    centre.Show();
+    m_levelEndTime += delta;
+    return true;
+}
+
+void CPlayStage::UpdateSpellMessage() {
+    if (m_messageCode == 0) {
+        return;
+    }
+    CGfx2DText& message = *m_hud.m_spellMessageLabel;
+    CGfx2DText& seconds = *m_hud.m_shieldSecondsLabel;
+    if (m_messagePending) {
+        m_messagePending = false;
+        if (const char* key = MessageKey(m_messageCode)) {
+            message.SetText(CGfxLocalText::Lookup(key));
+        }
+        message.Show();
+        UpdateSpellIcons();
+    }
+    if (m_messageCode > 0) {
+        seconds.SetText(Decimal((m_messageTimer - 1) / kMessageMillis + 1));
+        seconds.Show();
+    }
+    const float alpha = float(m_messageTimer % kMessageMillis) * 0.001f;
+    message.SetColor(1, 1, 1, alpha);
+    seconds.SetColor(1, 1, 1, alpha);
+    m_messageTimer -= int32_t(GetDelta());
+    if (m_messageTimer <= 0) {
+        message.Hide();
+        seconds.Hide();
+        LoadDifficulty();
+        UpdateSpellIcons();
+    }
+}
+
+void CPlayStage::StartFlythrough(float speed) {
+    m_pathSpeed = speed;
+    m_pathPosition = 0;
 }
 
 void CPlayStage::PlaySound(const char* name) {

@@ -10,6 +10,7 @@
 #include "game/play/gui_cursor.h"
 #include "game/play/play_hud.h"
 #include "game/play/player_state.h"
+#include "game/play/start_countdown.h"
 #include "game/stage/game_clock.h"
 #include "gfx/gui/screen.h"
 #include "gfx/scene/node_handle.h"
@@ -72,11 +73,44 @@ public:
     void UpdateSpellIcons();
     // Starts the menu background ride from the path's start at the given speed.
     virtual void StartFlythrough(float speed);
-    // Pauses or resumes the game; in a network game only the cursor changes. Returns paused.
+    // Pauses or resumes the game; in a network game only the cursor is hidden and shown again.
+    // Returns paused.
     virtual bool TogglePause();
+    // Loads the level and starts its countdown, in a network game once both sides are ready.
     virtual void LevelStart(CPlayer* profile, const CString& levelName);
     // Back to the menu ride with the player state reset for a new game.
     void NewGame() override;
+    // A competitive network death costs half the score and 5000 ms; any other ends the level.
+    virtual void OnPlayerDied();
+    // Counts the start down over the centre label while the camera bobs at the path's start.
+    virtual void UpdateStartCountdown();
+    // Shows the level's end text for delta more milliseconds; false once it has stood 2500 ms.
+    virtual bool LevelEnd(float delta, bool lost);
+    // The camera shakes for strength * 100 ms, or on for what is left of a longer shake.
+    virtual void StartShake(float strength);
+    // The partner has loaded its level: the joining side starts counting; the host answers
+    // when its own level runs, or at its level start.
+    virtual void SendGamePrepared();
+    // Shows a spell message or the running shield's seconds, and ends them when their time
+    // is up.
+    virtual void UpdateSpellMessage();
+    // Every hurt shakes the camera and flashes the screen red; a player without energy dies.
+    void ChangeEnergy(float delta) override;
+
+    // Eases the path speed towards the difficulty's share of the level's speed.
+    void EaseTowardsPathSpeed(float delta);
+    // One frame of a dodge; false once it has ended. A dodge to the other side drops this one.
+    bool DodgeLeftStep(float delta);
+    bool DodgeRightStep(float delta);
+    // One frame of the shake; false once it has ended.
+    bool ShakeStep(float delta);
+    // Forgets a level's end: connection lost, level ended and waiting for a key. A level start
+    // and a new game do it, and the game object when it leaves a network game.
+    void ClearLevelEnd();
+    // The last levels of the five worlds: 3, 7, 12 and 16.
+    static bool IsWorldEndLevel(int32_t level);
+    // The level's path can be ridden: built and of a length above 0.
+    bool HasRideablePath() const;
 
     // One charge of the spell, from a pickup or the partner; an attack spell is selected and a
     // shield activated at once. Spells outside 1..10 give nothing.
@@ -142,7 +176,21 @@ public:
     bool m_countingDown = false;
     bool m_running = false;
     bool m_connectionLost = false;
+    bool m_dodgingLeft = false;
+    bool m_dodgingRight = false;
+    bool m_shaking = false;
+    bool m_waitingToRespawn = false;
+    // On a world's last level the end of the path ends the level at the next score.
+    bool m_finishAtNextScore = false;
+    // timeGetTime of a competitive death.
+    uint32_t m_respawnTime = 0;
     float m_levelEndTime = 0;
+    CStartCountdown m_countdown;
+    // Game-clock time of the last hurt and the red flash's strength.
+    uint32_t m_hurtFlashStart = 0;
+    float m_hurtFlashStrength = 0;
+    // timeGetTime of the last cursor point sent to the partner.
+    uint32_t m_lastCursorSend = 0;
     // The enemy or powerup under the cursor; resolves to null once its node is gone.
     CGfxWeakNode m_targetHandle;
     // The far end of the last pick ray: the cursor point the partner sees.
@@ -165,6 +213,8 @@ protected:
     virtual void PlaySound(const char* name);
     // Queues the partner's copy of a shot on the connection; the partner's shot homes on nothing.
     virtual void SendShot(const CGfxVector& origin, const CGfxVector& direction, int32_t spell);
+    // Queues the message that this side's level is loaded on the connection.
+    virtual void QueueGamePrepared();
 
 private:
     // "%d", or own and partner's score as "%d/%d" in a competitive network game.
@@ -179,7 +229,22 @@ private:
     bool OwnsAttackSpell(int32_t spell) const { return m_inventory[spell] > 0; }
     // One step of the menu background ride; loops at the path's end.
     void RideFlythrough();
+    // The frame of a counting, running or ended level; false when the frame stops there.
+    bool LevelFrame(float delta);
+    // One frame of the ride; false when the level's path ended it.
+    bool RideFrame(float delta);
+    // Shows the end text; once it has stood, pauses and waits for a key, once per level end.
+    void EndingFrame(float delta);
+    // The popup, the hurt flash, the energy bar and the chat line.
+    void AnimateHud();
+    // Puts the camera on the path, turned by the cursor.
+    void PlaceCameraOnPath();
+    void ShowCentreText(const char* key);
 
     CHighscoreTables m_highscores;
     CPlayHud m_hud;
+    // The pause asked for by the last TogglePause; a network game keeps running behind it.
+    bool m_pauseRequested = false;
+    // The level's end text has stood and the game object has been told.
+    bool m_levelEndDone = false;
 };

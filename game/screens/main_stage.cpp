@@ -323,6 +323,9 @@ void CMainStage::ShowScreen(int32_t id) {
     }
     switch (id) {
         case kScreenMain:
+            if (IsConnected() || m_connectionLost) {
+                ClearLevelEnd();
+            }
             CloseConnection();
             m_newGame = true;
             OpenScreen(new CMenuMain(this));

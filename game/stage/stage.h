@@ -35,6 +35,7 @@ public:
     virtual void LoadLevelWithProgress(const CGfxString& octreeName);
 
     CStagePathHolder& GetPathHolder() { return m_pathHolder; }
+    const CStagePathHolder& GetPathHolder() const { return m_pathHolder; }
     CSpellTable& GetSpellTable() { return m_spellTable; }
     const CSpellTable& GetSpellTable() const { return m_spellTable; }
     // The table of the last "language", or null.

@@ -234,6 +234,16 @@ TEST_F(MainStageTest, ResumeAndEndGame) {
     EXPECT_TRUE(m_game->m_newGame);
 }
 
+TEST_F(MainStageTest, ALostNetworkLevelEndsOnTheMainMenuWithItsEndForgotten) {
+    m_game->ShowScreen(0x300);
+    m_game->OnConnectionLost();
+    m_game->m_levelEnded = true;
+    m_game->m_waitingForKey = false;
+    m_game->OnFrame();
+    EXPECT_NE(ScreenAs<CMenuMain>(), nullptr);
+    EXPECT_FALSE(m_game->m_connectionLost || m_game->m_levelEnded || m_game->m_waitingForKey);
+}
+
 TEST_F(MainStageTest, ACommandFromAScreensOwnHandlerDeletesItAfterTheHandler) {
     m_game->ShowScreen(CMainStage::kScreenCharacter);
     // Escape on the profile screen reaches the game object from inside the screen's Command.
