@@ -238,4 +238,37 @@ TEST_F(PlayScreensTest, LevelEndItems) {
     EXPECT_FALSE(m_game->m_inLevel);
 }
 
+// The game object's frame turns a level's end into the statistics, then the level-end screen;
+// a completed level opens the next world on its difficulty only.
+TEST_F(PlayScreensTest, ACompletedLevelOpensTheLevelEndAndTheNextWorld) {
+    CPlayer* ann = m_game->CreatePlayer("ann");
+    SetCurrentDifficulty(1);
+    m_game->ShowScreen(0x303);
+    m_game->m_pathFinished = true;
+    m_game->m_levelEnded = true;
+    m_game->m_waitingForKey = true;
+    m_game->OnFrame();
+    EXPECT_EQ(m_game->GetScreen(), nullptr) << "the statistics wait for a key";
+    EXPECT_TRUE(m_game->GetBorder()->IsVisible());
+    m_game->m_waitingForKey = false;
+    m_game->OnFrame();
+    EXPECT_EQ(ItemTexts(ScreenAs<CMenuLevelEnd>()), (Texts{"restartlevel", "endgame"}));
+    EXPECT_EQ(ann->m_progress[1].m_value, 4);
+    EXPECT_EQ(ann->m_progress[0].m_value, 0);
+    Key(40);
+    Key(13);
+    EXPECT_NE(ScreenAs<CMenuMain>(), nullptr);
+
+    EXPECT_EQ(Open(0x103), (Texts{"fearfulforest", "sheltermountains", kBack}));
+    SetCurrentDifficulty(0);
+    EXPECT_EQ(Open(0x103), (Texts{"fearfulforest", kBack}));
+
+    // A lost connection leads to the main menu instead.
+    m_game->ShowScreen(0x300);
+    m_game->m_connectionLost = true;
+    m_game->m_levelEnded = true;
+    m_game->OnFrame();
+    EXPECT_NE(ScreenAs<CMenuMain>(), nullptr);
+}
+
 }  // namespace
