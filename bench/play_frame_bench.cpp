@@ -60,6 +60,7 @@ public:
         WriteFileAtomically(m_path + "/crate.object",
                             EncodeObjectFile(MakeBox(5, 5, 5, 0.4f, 1, 0.4f)));
         WriteText("config.scriptt", kConfig);
+        WriteText("energy.scriptt", "");
         WriteText("bug01.scriptt",
                   "node { name \"bug01\" geometry { file \"crate\" } surface { } "
                   "transformation { } }\n");
