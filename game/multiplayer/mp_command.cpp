@@ -148,7 +148,12 @@ const CRuntimeClass* CMPGamePrepared::GetRuntimeClass() const {
     return &classCMPGamePrepared;
 }
 
-void CMPGamePrepared::Execute(CMainStage& /*game*/, CPlayerState& /*state*/) {}
+void CMPGamePrepared::Execute(CMainStage& game, CPlayerState& /*state*/) {
+    // Readiness means something only while this side's countdown waits.
+    if (game.m_inLevel && game.m_countingDown) {
+        game.SendGamePrepared();
+    }
+}
 
 const CRuntimeClass* CMPCursorUpdate::GetRuntimeClass() const {
     return &classCMPCursorUpdate;
@@ -164,7 +169,9 @@ void CMPCursorUpdate::Serialize(CArchive& archive) {
     m_point.Set(ClampCoordinate(m_point.x), ClampCoordinate(m_point.y), ClampCoordinate(m_point.z));
 }
 
-void CMPCursorUpdate::Execute(CMainStage& /*game*/, CPlayerState& /*state*/) {}
+void CMPCursorUpdate::Execute(CMainStage& game, CPlayerState& /*state*/) {
+    game.m_cursorExchange.SetRemotePoint(m_point);
+}
 
 const CRuntimeClass* CMPShot::GetRuntimeClass() const {
     return &classCMPShot;

@@ -442,7 +442,7 @@ void CPlayStage::LevelStart(CPlayer* profile, const CString& levelName) {
         }
         m_hud.m_remoteCursor->SetPos(0.5f, 0.5f);
         m_hud.m_remoteCursor->Show();
-        m_lastCursorSend = timeGetTime();
+        m_cursorExchange.Start(timeGetTime());
     }
     CGuiCursor::Show();
     UpdateCursorTarget(false, CGfxWeakNode());
@@ -464,7 +464,9 @@ void CPlayStage::SendGamePrepared() {
     m_peerPrepared = true;
 }
 
-void CPlayStage::QueueGamePrepared() {}
+void CPlayStage::QueueGamePrepared() {
+    SendToPartner<CMPGamePrepared>(*this);
+}
 
 void CPlayStage::NewGame() {
     CGuiCursor::Hide();
@@ -516,6 +518,11 @@ void CPlayStage::ShowCentreText(const char* key) {
 
 void CPlayStage::OnFrame() {
     Tick();
+    // The cursor goes out on every frame, not only while the level runs: the partner counts a
+    // silence in its running level as a lost connection, and this side may have ended first.
+    if (IsConnected()) {
+        m_cursorExchange.Send(*this, m_localCursorPoint, timeGetTime());
+    }
     if (m_paused || m_levelEnded) {
         return;
     }
@@ -600,6 +607,9 @@ bool CPlayStage::RideFrame(float delta) {
         m_hud.m_centreLabel->Hide();
     }
     PickTarget();
+    if (IsConnected()) {
+        m_cursorExchange.PlaceMarker(*m_hud.m_remoteCursor);
+    }
     return true;
 }
 

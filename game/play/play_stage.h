@@ -7,6 +7,7 @@
 #include "game/combat/combat_host.h"
 #include "game/files/game_settings.h"
 #include "game/files/highscore_table.h"
+#include "game/multiplayer/mp_cursor_exchange.h"
 #include "game/play/gui_cursor.h"
 #include "game/play/play_hud.h"
 #include "game/play/player_state.h"
@@ -189,8 +190,8 @@ public:
     // Game-clock time of the last hurt and the red flash's strength.
     uint32_t m_hurtFlashStart = 0;
     float m_hurtFlashStrength = 0;
-    // timeGetTime of the last cursor point sent to the partner.
-    uint32_t m_lastCursorSend = 0;
+    // The cursor points of both players.
+    CMPCursorExchange m_cursorExchange;
     // The enemy or powerup under the cursor; resolves to null once its node is gone.
     CGfxWeakNode m_targetHandle;
     // The far end of the last pick ray: the cursor point the partner sees.

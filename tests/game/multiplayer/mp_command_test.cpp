@@ -136,6 +136,7 @@ TEST_F(MPCommandTest, TheTenMessagesByNameThenByIndex) {
     EXPECT_EQ(m_game->m_partnerMana, 40.5f);
     EXPECT_EQ(m_game->m_partnerEnergy, 75.0f);
     EXPECT_TRUE(enemy.IsDying());
+    EXPECT_EQ(m_game->m_cursorExchange.GetRemotePoint().z, 300.0f);
 
     uint32_t index = 0;
     for (const Golden& g : golden) {

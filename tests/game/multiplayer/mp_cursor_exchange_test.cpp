@@ -10,6 +10,7 @@
 #include "gfx/scene/camera.h"
 #include "tests/game/multiplayer/mp_fixture.h"
 #include "tests/gfx/recording_fixture.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 
@@ -32,6 +33,24 @@ TEST_F(CursorExchangeTest, SendsAtMostEveryHundredMilliseconds) {
         }
     }
     EXPECT_EQ(sentAt, (std::vector<uint32_t>{1105, 1210, 1315}));
+}
+
+// The game's frames send the cursor while connected, in a running level as in its countdown,
+// its end or the menus, so the partner's running level never hears silence from a live game.
+TEST_F(CursorExchangeTest, EveryFrameSendsWhileConnected) {
+    FakeClock clock(5000);
+    auto* connection = new nettest::CaptureSocket();
+    m_game->SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
+    m_game->m_cursorExchange.Start(clock.Now());
+    m_game->m_localCursorPoint = CGfxVector(1, 2, 3);
+    int sent = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        clock.Advance(20);
+        m_game->OnFrame();
+        sent += !connection->TakeSent().empty();
+    }
+    // 600 ms: a send after each 120 ms.
+    EXPECT_EQ(sent, 5);
 }
 
 namespace {

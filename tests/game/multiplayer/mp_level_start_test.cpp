@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "data/generators/net_stream.h"
+#include "game/multiplayer/mp_command.h"
+#include "game/stage/difficulty.h"
+#include "tests/game/multiplayer/mp_fixture.h"
+
+using datagen::NetBodyByName;
+using nettest::CaptureSocket;
+using nettest::Concat;
+using nettest::Frame;
+using nettest::U32;
+
+namespace {
+
+using mptest::Bytes;
+
+Bytes F32(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return U32(bits);
+}
+
+// What each side of a cooperative game sends when level 2 starts at normal difficulty: the host
+// names the level and its new game's state (score 0, mana 50, energy 100); the joiner, once its
+// level is loaded, its state and readiness; the host answers that readiness. Each side's golden
+// bytes are the other side's input.
+const Bytes kHostStart = Concat({
+    Frame(NetBodyByName("CMPLoadLevel", Concat({U32(2), U32(1), U32(1)}))),
+    Frame(NetBodyByName("CMPStateUpdate", Concat({U32(0), F32(50), F32(100)}))),
+});
+const Bytes kJoinerStart = Concat({
+    Frame(NetBodyByName("CMPStateUpdate", Concat({U32(0), F32(50), F32(100)}))),
+    Frame(NetBodyByName("CMPGamePrepared", {})),
+});
+const Bytes kHostAnswer = Frame(NetBodyByName("CMPGamePrepared", {}));
+
+class LevelStartTraceTest : public mptest::GameFixture {
+protected:
+    CaptureSocket& Connect(bool host) {
+        auto* connection = new CaptureSocket();
+        m_game->SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
+        m_game->m_host = host;
+        connection->QueueReceive(new CNetObject);
+        return *connection;
+    }
+};
+
+}  // namespace
+
+TEST_F(LevelStartTraceTest, TheHostNamesTheLevelAndAnswersTheJoinersReadiness) {
+    CaptureSocket& connection = Connect(true);
+    m_game->m_cooperative = true;
+    SetCurrentDifficulty(1);
+    m_game->StartLevel(2);
+    EXPECT_EQ(connection.TakeSent(), kHostStart);
+    EXPECT_EQ(m_game->m_countdown.GetPhase(), CStartCountdown::Phase::kWaitingForPeer);
+    connection.Feed(kJoinerStart);
+    EXPECT_EQ(connection.TakeSent(), kHostAnswer);
+    EXPECT_EQ(m_game->m_countdown.GetPhase(), CStartCountdown::Phase::kSignalled);
+    EXPECT_TRUE(m_game->m_peerPrepared);
+    EXPECT_FALSE(connection.IsConnectionLost());
+}
+
+TEST_F(LevelStartTraceTest, TheJoinerStartsTheHostsLevelAndWaitsForTheAnswer) {
+    CaptureSocket& connection = Connect(false);
+    SetCurrentDifficulty(0);
+    connection.Feed(kHostStart);
+    EXPECT_EQ(m_game->m_levelNumber, 2);
+    EXPECT_EQ(GetCurrentDifficulty(), 1);
+    EXPECT_TRUE(m_game->m_cooperative);
+    EXPECT_TRUE(m_game->m_countingDown);
+    EXPECT_EQ(connection.TakeSent(), kJoinerStart);
+    EXPECT_EQ(m_game->m_countdown.GetPhase(), CStartCountdown::Phase::kWaitingForPeer);
+    connection.Feed(kHostAnswer);
+    EXPECT_EQ(m_game->m_countdown.GetPhase(), CStartCountdown::Phase::kSignalled);
+    EXPECT_TRUE(connection.TakeSent().empty());
+    EXPECT_FALSE(connection.IsConnectionLost());
+}
+
+// Readiness outside a countdown is ignored: it neither starts a count nor is answered.
+TEST_F(LevelStartTraceTest, ReadinessOutsideACountdownIsIgnored) {
+    CaptureSocket& connection = Connect(true);
+    connection.Feed(kHostAnswer);
+    EXPECT_FALSE(m_game->m_peerPrepared);
+    EXPECT_TRUE(connection.TakeSent().empty());
+    EXPECT_FALSE(connection.IsConnectionLost());
+}
