@@ -147,7 +147,12 @@ public:
     static constexpr size_t kMaxLength = 255;
 
     CMPChatMessage() = default;
-    explicit CMPChatMessage(CString text) : m_text(std::move(text)) {}
+    // A longer line is cut, so that the partner never refuses this side's own message.
+    explicit CMPChatMessage(CString text) : m_text(std::move(text)) {
+        if (m_text.size() > kMaxLength) {
+            m_text.resize(kMaxLength);
+        }
+    }
     const CRuntimeClass* GetRuntimeClass() const override;
     void Serialize(CArchive& archive) override;
     void Execute(CMainStage& game, CPlayerState& state) override;

@@ -175,6 +175,11 @@ TEST_F(MPCommandTest, ThePlayClassSendsToThePartner) {
                                                                     F32(m_game->m_energy)})))}));
 }
 
+TEST_F(MPCommandTest, AChatLineGoesOutAtMost255Characters) {
+    EXPECT_EQ(Send(new CMPChatMessage(std::string(300, 'a'))),
+              Frame(NetBodyByName("CMPChatMessage", NetString(std::string(255, 'a')))));
+}
+
 TEST_F(MPCommandTest, StateUpdateOrdersManaBeforeEnergy) {
     EXPECT_EQ(Send(new CMPStateUpdate(-5, 1.0f, 2.0f)),
               Frame(NetBodyByName("CMPStateUpdate", Concat({I32(-5), F32(1.0f), F32(2.0f)}))));
