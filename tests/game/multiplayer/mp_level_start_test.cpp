@@ -9,6 +9,7 @@
 #include "game/stage/difficulty.h"
 #include "tests/game/multiplayer/mp_fixture.h"
 
+using datagen::NetBodyByIndex;
 using datagen::NetBodyByName;
 using nettest::CaptureSocket;
 using nettest::Concat;
@@ -89,4 +90,45 @@ TEST_F(LevelStartTraceTest, ReadinessOutsideACountdownIsIgnored) {
     EXPECT_FALSE(m_game->m_peerPrepared);
     EXPECT_TRUE(connection.TakeSent().empty());
     EXPECT_FALSE(connection.IsConnectionLost());
+}
+
+// The host restarts a level as a new game; the joiner, receiving the same level while it plays,
+// starts a new game too, while the next level keeps what the game has won so far.
+TEST_F(LevelStartTraceTest, TheJoinersRestartIsANewGameLikeTheHosts) {
+    struct Case {
+        const char* name;
+        int32_t level;
+        bool newGame;
+    };
+    const Case cases[] = {{"restart", 2, true}, {"next level", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureSocket& connection = Connect(false);
+        connection.Feed(kHostStart);
+        ASSERT_EQ(m_game->m_levelNumber, 2);
+        m_game->m_score = 500;
+        m_game->m_energy = 40;
+        m_game->m_inventory[5] = 3;
+        connection.Feed(Frame(NetBodyByIndex(0, Concat({U32(c.level), U32(1), U32(1)}))));
+        EXPECT_EQ(m_game->m_levelNumber, c.level);
+        EXPECT_EQ(m_game->m_score, c.newGame ? 0 : 500);
+        EXPECT_EQ(m_game->m_energy, c.newGame ? CPlayerState::kFullEnergy : 40.0f);
+        EXPECT_EQ(m_game->m_inventory[5], c.newGame ? 0 : 3);
+        m_game->CloseConnection();
+    }
+}
+
+// A connection is never overwritten: the one held before is closed first.
+TEST_F(LevelStartTraceTest, ANewConnectionClosesTheOldOne) {
+    struct Watched : CaptureSocket {
+        explicit Watched(bool& gone) : m_gone(gone) {}
+        ~Watched() override { m_gone = true; }
+        bool& m_gone;
+    };
+    bool firstGone = false;
+    m_game->SetConnection(std::make_unique<Watched>(firstGone));
+    EXPECT_EQ(m_game->GetConnection()->GetListener(), m_game.get());
+    CaptureSocket& second = Connect(false);
+    EXPECT_TRUE(firstGone);
+    EXPECT_EQ(m_game->GetConnection(), &second);
 }
