@@ -19,6 +19,7 @@
 #include "game/stage/difficulty.h"
 #include "gfx/device/display.h"
 #include "gfx/engine/engine.h"
+#include "gfx/gui/gui_edit_field.h"
 #include "gfx/level/camera_path.h"
 #include "gfx/level/octree.h"
 #include "gfx/scene/camera.h"
@@ -191,11 +192,93 @@ CPlayStage* CPlayStage::GetCurrentPlayStage() {
     return g_playStage;
 }
 
-void CPlayStage::OnKeyDown(uint32_t /*code*/, uint32_t /*character*/) {}
+void CPlayStage::OnKeyDown(uint32_t code, uint32_t character) {
+    if (m_waitingForKey) {
+        m_waitingForKey = false;
+        m_statistics.HideScreen();
+        return;
+    }
+    if (m_chatTyping && TypeChat(code, uint8_t(character))) {
+        return;
+    }
+    if (!m_inLevel || !m_running || m_paused) {
+        return;
+    }
+    // A key may be bound to several functions; it does each of them.
+    if (code == m_keyLeft) {
+        m_dodgingLeft = true;
+    }
+    if (code == m_keyRight) {
+        m_dodgingRight = true;
+    }
+    if (code == m_keyChat && IsConnected()) {
+        m_hud.m_chatInputLabel->Show();
+        m_chatInput.clear();
+        RefreshChatInput();
+        m_chatTyping = true;
+    }
+    for (int32_t key = 0; key < kSpellKeyCount; ++key) {
+        if (code == m_spellKeys[key]) {
+            OnSpellKey(key);
+        }
+    }
+    if (code == m_keyFire) {
+        FireShot();
+    }
+    if (code == m_keyDefence) {
+        ActivateSelectedShield();
+    }
+    if (code == kWheelDown) {
+        SelectPreviousAttackSpell();
+    }
+    if (code == kWheelUp) {
+        SelectNextAttackSpell();
+    }
+}
+
+bool CPlayStage::TypeChat(uint32_t code, uint8_t character) {
+    CGfx2DText& label = *m_hud.m_chatInputLabel;
+    switch (code) {
+        case kKeyEscape:
+            label.Hide();
+            m_chatTyping = false;
+            return true;
+        case kKeyEnter:
+            label.Hide();
+            m_chatTyping = false;
+            SendToPartner<CMPChatMessage>(*this, m_chatInput);
+            return true;
+        case kKeyBackspace:
+            if (!m_chatInput.empty()) {
+                m_chatInput.pop_back();
+                RefreshChatInput();
+            }
+            return true;
+        default:
+            break;
+    }
+    if (character == 0) {
+        return false;
+    }
+    // The line goes to the partner whole, whose messages take printable characters only.
+    if (CGuiEditField::IsPrintable(character) && m_chatInput.size() < CMPChatMessage::kMaxLength) {
+        m_chatInput += char(character);
+        RefreshChatInput();
+    }
+    return true;
+}
+
+void CPlayStage::RefreshChatInput() {
+    m_hud.m_chatInputLabel->SetText(
+        (CGfxLocalText::Lookup("say: ").ToCString() + m_chatInput + "_").c_str());
+}
 
 void CPlayStage::OnKeyUp(uint32_t /*code*/, uint32_t /*character*/) {}
 
 void CPlayStage::OnCursor(float x, float y, float wheel, uint32_t buttons) {
+    if (m_paused || m_waitingToRespawn || !m_inLevel || !m_running) {
+        return;
+    }
     CGuiCursor::MoveTo(x, y, wheel, buttons);
 }
 
@@ -974,6 +1057,7 @@ void CPlayStage::SelectNextAttackSpell() {
         }
     }
     m_currentAttackSpell = next;
+    UpdateSpellIcons();
 }
 
 void CPlayStage::SelectPreviousAttackSpell() {
@@ -986,6 +1070,7 @@ void CPlayStage::SelectPreviousAttackSpell() {
         }
     }
     m_currentAttackSpell = previous;
+    UpdateSpellIcons();
 }
 
 void CPlayStage::HurtBySpell(float damage) {

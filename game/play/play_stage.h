@@ -47,6 +47,13 @@ public:
     static constexpr int32_t kMessageAttackSelected = -10;
     // Plus the shield's spell key.
     static constexpr int32_t kMessageShieldSelected = -15;
+    static constexpr uint32_t kKeyBackspace = 8;
+    static constexpr uint32_t kKeyEnter = 13;
+    static constexpr uint32_t kKeyEscape = 27;
+    // The mouse wheel's two codes among the keys.
+    static constexpr uint32_t kWheelDown = 0x4FFFFFF;
+    static constexpr uint32_t kWheelUp = 0x5FFFFFF;
+
     // A target counts only nearer than this share of the view distance.
     static constexpr float kTargetReach = 0.8f;
     static constexpr uint32_t kPickFilter = 4;
@@ -57,9 +64,11 @@ public:
     // The one play stage, null before it exists.
     static CPlayStage* GetCurrentPlayStage();
 
+    // Keys of a running level; while the chat line is typed its characters go there.
     void OnKeyDown(uint32_t code, uint32_t character) override;
     void OnKeyUp(uint32_t code, uint32_t character) override;
     void OnFrame() override;
+    // The cursor moves only while the level runs.
     void OnCursor(float x, float y, float wheel, uint32_t buttons) override;
     // Moving the cursor object goes through the play class's cursor handler.
     void MoveTo(float x, float y, float wheel, uint32_t buttons) override;
@@ -206,6 +215,9 @@ public:
     float m_popupX = 0.5f;
     float m_popupY = 0.5f;
     bool m_chatLineShown = false;
+    bool m_chatTyping = false;
+    // The line being typed, without the caret.
+    CString m_chatInput;
     // timeGetTime of the last received chat line.
     uint32_t m_chatLineTime = 0;
 
@@ -218,6 +230,10 @@ protected:
     virtual void QueueGamePrepared();
 
 private:
+    // A key while the chat line is typed; false for a key it leaves to the game.
+    bool TypeChat(uint32_t code, uint8_t character);
+    // The chat input label: the localized "say: ", the line and a caret.
+    void RefreshChatInput();
     // "%d", or own and partner's score as "%d/%d" in a competitive network game.
     CString ScoreText() const;
     void ShowManaOrb();
