@@ -14,7 +14,10 @@
 
 #include "game/play/play_stage.h"
 #include "gfx/resources/texture.h"
+#include "gfx/scene/camera.h"
+#include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
+#include "gfx/scene/transformation.h"
 #include "net/net_archive_socket.h"
 #include "tests/gfx/texture_test_support.h"
 #include "tests/support/cached_script.h"
@@ -37,6 +40,7 @@ protected:
     }
 
     CPlayHud& Hud() { return m_stage->GetHud(); }
+    CGfxCamera& Camera() { return *m_engine.GetCameras(); }
     void Connect(bool cooperative) {
         m_stage->SetConnection(
             std::make_unique<CNetArchiveSocket>(m_stage.get(), CNetArchiveSocket::kObjectTableSize,
@@ -319,6 +323,36 @@ TEST_F(PlayHudTest, SpellIconsFollowTheSpellAndTheShield) {
                       {Hud().m_shieldIcons[0]->IsVisible(), Hud().m_shieldIcons[1]->IsVisible(),
                        Hud().m_shieldIcons[2]->IsVisible(), Hud().m_shieldIcons[3]->IsVisible()}),
                   std::vector<bool>({true, false, false, true}));
+    }
+}
+
+TEST_F(PlayHudTest, APopupStandsOverItsSourceOrAtTheCentre) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct {
+        const char* name;
+        CGfxVector position;
+        bool centre;
+    } cases[] = {
+        {"ahead of the camera", CGfxVector(0, 0, 0), false},
+        {"not a number", CGfxVector(nan, 0, nan), true},
+    };
+    Camera().GetPositionVector()->Set(0, 0, -100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* node = new CGfxNode;
+        auto* placement = new CGfxTransformation;
+        node->AddComponent(placement);
+        placement->SetPosition(c.position, true);
+        m_engine.GetScene()->AddObject(node);
+        m_stage->ShowPopup("7", node, 1, 0, 0);
+        float x = 0, y = 0;
+        Hud().m_popupLabel->GetPos(x, y);
+        EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
+        EXPECT_FLOAT_EQ(m_stage->m_popupX, x);
+        EXPECT_FLOAT_EQ(m_stage->m_popupY, y);
+        if (c.centre) {
+            EXPECT_EQ(std::vector<float>({x, y}), std::vector<float>({0.5f, 0.5f}));
+        }
     }
 }
 
