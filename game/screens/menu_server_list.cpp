@@ -120,6 +120,8 @@ void CMenuServerList::OnConnect(CNetSocket* /*socket*/, int errorCode) {
     m_status->SetText(CGfxLocalText::Lookup("connected"));
     // The player state listens before the first byte can arrive, so no loss goes unheard.
     CNetArchiveSocket* connection = m_connection.get();
+    // A loss reported for an earlier connection would close this one at the level start.
+    game->m_connectionLost = false;
     game->SetConnection(std::unique_ptr<CNetArchiveSocket>(m_connection.release()));
     game->m_host = false;
     connection->QueueReceive(new CNetObject);

@@ -215,6 +215,27 @@ TEST_F(NetworkMenuTest, ServerListConnectsAndTheHostStartsTheLevel) {
     EXPECT_EQ(ReadFile(CacheFile()), Cache({"127.0.0.1", "", "", "", ""}));
 }
 
+// The partner of an earlier connection went away while the list showed "connected"; a new
+// connection made from the same list still carries the next level.
+TEST_F(NetworkMenuTest, AnEarlierLossDoesNotEndTheNextConnection) {
+    CMenuServerList* list = OpenServerList();
+    Type("127.0.0.1");
+    Key(kEnter);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return m_game->IsConnected() && m_host->Connected(); }));
+    m_host = std::make_unique<nettest::Host>();
+    SetPort(m_host->port);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return m_game->m_connectionLost; }));
+    Key(kEscape);
+    list->SetFocus(0);
+    Key(kEnter);
+    ASSERT_TRUE(nettest::PumpUntil([&] { return m_host->Connected(); }));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return !m_game->m_connectionLost; }));
+    m_host->connection->QueueSend(new CMPLoadLevel(1, 0, false));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return m_game->m_inLevel; }));
+    EXPECT_TRUE(m_game->IsConnected());
+    EXPECT_FALSE(m_game->GetConnection()->IsConnectionLost());
+}
+
 TEST_F(NetworkMenuTest, ServerListReportsAFailureUntilTheNextKey) {
     struct Case {
         const char* name;
