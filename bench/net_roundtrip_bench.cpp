@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -203,20 +204,25 @@ std::vector<uint8_t> PingBytes() {
     return {0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0, 0, 0x01, 0, 0, 0};
 }
 
-bool Exchange(int from, int to, const std::vector<uint8_t>& bytes, std::vector<uint8_t>& buffer) {
-    if (send(from, bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
-        static_cast<ssize_t>(bytes.size())) {
-        return false;
-    }
+// Fills the buffer from a blocking socket.
+bool ReceiveAll(int fd, std::vector<uint8_t>& buffer) {
     size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = recv(to, buffer.data() + got, buffer.size() - got, 0);
+    while (got < buffer.size()) {
+        const ssize_t n = recv(fd, buffer.data() + got, buffer.size() - got, 0);
         if (n <= 0) {
             return false;
         }
         got += static_cast<size_t>(n);
     }
     return true;
+}
+
+bool SendAll(int fd, const std::vector<uint8_t>& bytes) {
+    return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+bool Exchange(int from, int to, const std::vector<uint8_t>& bytes, std::vector<uint8_t>& buffer) {
+    return SendAll(from, bytes) && ReceiveAll(to, buffer);
 }
 
 void BM_RawTcpPingPong(benchmark::State& state) {
@@ -437,6 +443,161 @@ void BM_RawFlood(benchmark::State& state) {
 }
 BENCHMARK(BM_RawFlood)->UseRealTime();
 
+// The same round trips with the answering side in a process of its own, as a peer is: each side
+// now waits for the other in the system, for the layer in its poll, for raw TCP in a blocking
+// receive.
+class PeerProcess {
+public:
+    // Runs serve(port pipe) in a child process; the child writes its port to the pipe.
+    template <class Serve>
+    explicit PeerProcess(Serve serve) {
+        int ports[2];
+        if (pipe(ports) != 0) {
+            return;
+        }
+        m_child = fork();
+        if (m_child == 0) {
+            close(ports[0]);
+            serve(ports[1]);
+            _exit(0);
+        }
+        close(ports[1]);
+        if (m_child < 0 || read(ports[0], &port, sizeof(port)) != sizeof(port)) {
+            port = 0;
+        }
+        close(ports[0]);
+    }
+    ~PeerProcess() {
+        if (m_child > 0) {
+            waitpid(m_child, nullptr, 0);
+        }
+    }
+    PeerProcess(const PeerProcess&) = delete;
+    PeerProcess& operator=(const PeerProcess&) = delete;
+
+    uint32_t port = 0;
+
+private:
+    pid_t m_child = -1;
+};
+
+// Serves pings through the layer until its peer leaves or ten seconds pass without one.
+void ServeLayerPings(int portPipe) {
+    uint32_t port = 0;
+    FloodHost host(port);
+    if (write(portPipe, &port, sizeof(port)) != sizeof(port)) {
+        return;
+    }
+    close(portPipe);
+    for (int pass = 0; pass < 100 && !host.connection; ++pass) {
+        CAsyncSocket::PumpEvents(100);
+    }
+    while (host.connection && !host.connection->IsConnectionLost()) {
+        CAsyncSocket::PumpEvents(100);
+    }
+}
+
+// A joiner of the layer, armed with its first receiver once connected.
+class LayerJoiner : public CNetSocketListener {
+public:
+    explicit LayerJoiner(uint32_t port) : socket(new CNetArchiveSocket(this, 4096, 256)) {
+        if (port == 0 || !socket->Create(0, SOCK_STREAM, CAsyncSocket::kFdAllEvents, nullptr)) {
+            return;
+        }
+        socket->Connect(kLoopback, port);
+        for (int pass = 0; pass < 1000 && !joined; ++pass) {
+            CAsyncSocket::PumpEvents(5);
+        }
+    }
+    void OnConnect(CNetSocket* connected, int errorCode) override {
+        joined = errorCode == 0;
+        if (joined) {
+            connected->QueueReceive(new CNetObject);
+        }
+    }
+
+    SocketPtr<CNetArchiveSocket> socket;
+    bool joined = false;
+};
+
+void BM_LayerRoundTripToAPeerProcess(benchmark::State& state) {
+    PeerProcess peer(ServeLayerPings);
+    LayerJoiner joiner(peer.port);
+    if (!joiner.joined) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    int32_t value = 0;
+    for (auto _ : state) {
+        const uint64_t wanted = g_pongs + 1;
+        joiner.socket->QueueSend(new CBenchPing(++value));
+        while (g_pongs < wanted && !joiner.socket->IsConnectionLost()) {
+            CAsyncSocket::PumpEvents(100);
+        }
+        if (g_pongs < wanted) {
+            state.SkipWithError("connection lost");
+            break;
+        }
+    }
+    state.counters["round_trips_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LayerRoundTripToAPeerProcess)->UseRealTime();
+
+// Answers each ping with the same bytes until its peer leaves.
+void ServeRawPings(int portPipe) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return;
+    }
+    const uint32_t port = ntohs(address.sin_port);
+    if (write(portPipe, &port, sizeof(port)) != sizeof(port)) {
+        return;
+    }
+    close(portPipe);
+    const int peer = accept(listener, nullptr, nullptr);
+    const int on = 1;
+    setsockopt(peer, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    std::vector<uint8_t> buffer(PingBytes().size());
+    while (peer >= 0 && ReceiveAll(peer, buffer) && SendAll(peer, buffer)) {
+    }
+}
+
+void BM_RawTcpPingPongToAPeerProcess(benchmark::State& state) {
+    PeerProcess peer(ServeRawPings);
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(peer.port));
+    if (peer.port == 0 ||
+        connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        state.SkipWithError("no loopback connection");
+        close(client);
+        return;
+    }
+    const int on = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    const std::vector<uint8_t> ping = PingBytes();
+    std::vector<uint8_t> buffer(ping.size());
+    for (auto _ : state) {
+        if (!Exchange(client, client, ping, buffer)) {
+            state.SkipWithError("exchange failed");
+            break;
+        }
+    }
+    state.counters["round_trips_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    close(client);
+}
+BENCHMARK(BM_RawTcpPingPongToAPeerProcess)->UseRealTime();
+
 // Shows the runs as usual and remembers each one's round-trip rate.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -474,6 +635,14 @@ int main(int argc, char** argv) {
     std::printf("; system calls per round trip: %.1f layer, %.1f raw\n",
                 values["BM_LayerRoundTrip/system_calls_per_round_trip"],
                 values["BM_RawTcpPingPong/system_calls_per_round_trip"]);
+    const double peerLayer = values["BM_LayerRoundTripToAPeerProcess/round_trips_per_s"];
+    const double peerRaw = values["BM_RawTcpPingPongToAPeerProcess/round_trips_per_s"];
+    std::printf("with the peer in its own process: layer %.0f round trips/s; raw TCP %.0f",
+                peerLayer, peerRaw);
+    if (peerLayer > 0 && peerRaw > 0) {
+        std::printf("; round trip time layer/raw: %.2fx", peerRaw / peerLayer);
+    }
+    std::printf("\n");
     const double flood = values["BM_LayerFlood/messages_per_s"];
     const double rawFlood = values["BM_RawFlood/messages_per_s"];
     std::printf("flood: %.0f messages/s handled; raw TCP: %.0f messages/s", flood, rawFlood);
