@@ -59,10 +59,20 @@ public:
             _exit(127);
         }
         close(fds[1]);
+        // The number may come in pieces; it is whole at its newline.
+        std::string number;
         pollfd ready{fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (m_pid > 0 && poll(&ready, 1, 20000) == 1 && read(fds[0], number, 15) > 0) {
-            m_display = ":" + std::string(number, std::string(number).find('\n'));
+        char piece[16] = {};
+        while (m_pid > 0 && number.find('\n') == std::string::npos && poll(&ready, 1, 20000) == 1) {
+            const ssize_t got = read(fds[0], piece, sizeof(piece));
+            if (got <= 0) {
+                break;
+            }
+            number.append(piece, static_cast<size_t>(got));
+        }
+        const size_t end = number.find('\n');
+        if (end != std::string::npos && end > 0) {
+            m_display = ":" + number.substr(0, end);
         }
         close(fds[0]);
     }
