@@ -178,12 +178,12 @@ struct GlDevice::Texture {
     GLenum appliedMag = 0;
 };
 
+// Two colour buffers that take turns: one takes the frame being drawn (the back buffer), the
+// other holds the frame last presented (the front buffer). Both share one depth-stencil buffer.
 struct GlDevice::Targets {
-    GLuint backFramebuffer = 0;
-    GLuint backColor = 0;
-    GLuint backDepth = 0;
-    GLuint frontFramebuffer = 0;
-    GLuint frontColor = 0;
+    std::array<GLuint, 2> framebuffers{};
+    std::array<GLuint, 2> colors{};
+    GLuint depth = 0;
     GLuint gammaTexture = 0;
     GLuint program = 0;
 };
@@ -237,7 +237,8 @@ bool GlDevice::Initialise() {
         return false;
     }
     SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(m_context));
-    SDL_GL_SetSwapInterval(0);
+    // Full screen waits for the display's refresh, so the game does not spin the processor.
+    SDL_GL_SetSwapInterval(m_parameters.windowed ? 0 : 1);
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
     GLint major = 0;
@@ -257,12 +258,12 @@ bool GlDevice::Initialise() {
     }
     UploadGamma();
     SetDefaultStates();
-    BindBackBuffer();
     glClearColor(0, 0, 0, 0);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_targets->frontFramebuffer);
-    glClear(GL_COLOR_BUFFER_BIT);
+    for (GLuint framebuffer : m_targets->framebuffers) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     BindBackBuffer();
     return glGetError() == GL_NO_ERROR;
 }
@@ -283,49 +284,46 @@ bool GlDevice::CreateTargets() {
     Targets& t = *m_targets;
     const auto width = static_cast<GLsizei>(m_width);
     const auto height = static_cast<GLsizei>(m_height);
-    glGenFramebuffers(1, &t.backFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.backFramebuffer);
-    glGenRenderbuffers(1, &t.backDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.backDepth);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              t.backDepth);
-    glGenRenderbuffers(1, &t.backColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.backColor);
+    glGenTextures(2, t.colors.data());
+    glGenFramebuffers(2, t.framebuffers.data());
     const bool wants16 = m_parameters.backBufferFormat == ColorFormat::R5G6B5 ||
                          m_parameters.backBufferFormat == ColorFormat::X1R5G5B5 ||
                          m_parameters.backBufferFormat == ColorFormat::A1R5G5B5 ||
                          m_parameters.backBufferFormat == ColorFormat::A4R4G4B4;
-    m_backFormat = ColorFormat::X8R8G8B8;
-    if (wants16) {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB565, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  t.backColor);
-        if (glGetError() == GL_NO_ERROR &&
-            glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-            m_backFormat = ColorFormat::R5G6B5;
+    m_backFormat = wants16 && AttachColors(GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5)
+                       ? ColorFormat::R5G6B5
+                       : ColorFormat::X8R8G8B8;
+    return m_backFormat == ColorFormat::R5G6B5 || AttachColors(GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE);
+}
+
+bool GlDevice::AttachColors(uint32_t internalFormat, uint32_t format, uint32_t type) {
+    Targets& t = *m_targets;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (size_t i = 0; i < t.colors.size(); ++i) {
+        glBindTexture(GL_TEXTURE_2D, t.colors[i]);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat),
+                     static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height), 0, format, type,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffers[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colors[i], 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  t.depth);
+        if (glGetError() != GL_NO_ERROR ||
+            glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glBindTexture(GL_TEXTURE_2D, 0);
+            return false;
         }
     }
-    if (m_backFormat != ColorFormat::R5G6B5) {
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  t.backColor);
-    }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        return false;
-    }
-    glGenFramebuffers(1, &t.frontFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.frontFramebuffer);
-    glGenTextures(1, &t.frontColor);
-    glBindTexture(GL_TEXTURE_2D, t.frontColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.frontColor, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return true;
 }
 
 bool GlDevice::CreatePresentProgram() {
@@ -397,13 +395,32 @@ void GlDevice::InvalidateState() {
 // right and below as the device's top-left rule does, whatever GL's own tie rule is.
 void GlDevice::BindBackBuffer() {
     constexpr float kCentreOffset = 0.5f - 1.0f / 128.0f;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_targets->backFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_targets->framebuffers[m_back]);
     glViewportIndexedf(0, kCentreOffset, kCentreOffset, static_cast<float>(m_width),
                        static_cast<float>(m_height));
     glDepthRange(0.0, 1.0);
 }
 
+// The back buffer keeps its picture across a present, as the device promises: the buffer that
+// now takes the frame gets the one presented, unless the next thing done to it paints all of it.
+void GlDevice::CatchUpBackBuffer(bool paintsEveryPixel) {
+    if (!m_backBehind) {
+        return;
+    }
+    m_backBehind = false;
+    if (paintsEveryPixel) {
+        return;
+    }
+    const auto width = static_cast<GLint>(m_width);
+    const auto height = static_cast<GLint>(m_height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targets->framebuffers[1 - m_back]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_targets->framebuffers[m_back]);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    BindBackBuffer();
+}
+
 void GlDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t) {
+    CatchUpBackBuffer((flags & kClearTarget) != 0);
     GLbitfield mask = 0;
     if (flags & kClearTarget) {
         float rgba[4];
@@ -426,13 +443,15 @@ void GlDevice::BeginScene() {}
 void GlDevice::EndScene() {}
 
 void GlDevice::Present() {
-    Targets& t = *m_targets;
+    // The frame just drawn becomes the front buffer and the other buffer takes the next frame; with
+    // nothing done since the last present, the front buffer already holds the frame.
+    if (!m_backBehind) {
+        m_back = 1 - m_back;
+        m_backBehind = true;
+    }
+    const uint32_t front = 1 - m_back;
     const auto width = static_cast<GLint>(m_width);
     const auto height = static_cast<GLint>(m_height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.backFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.frontFramebuffer);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-
     int windowWidth = 0;
     int windowHeight = 0;
     m_parameters.window->GetDrawableSize(windowWidth, windowHeight);
@@ -444,26 +463,47 @@ void GlDevice::Present() {
     const int bottom = (windowHeight - shownHeight) / 2;
 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    ClearWindowBorder(windowWidth, windowHeight,
+                      shownWidth == windowWidth && shownHeight == windowHeight);
     if (m_gammaIdentity) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.frontFramebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targets->framebuffers[front]);
         // The frame's rows run top-down; the window's bottom-up.
         glBlitFramebuffer(0, 0, width, height, left, bottom + shownHeight, left + shownWidth,
                           bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     } else {
-        DrawFrontWithGamma(left, bottom, shownWidth, shownHeight);
+        DrawFrontWithGamma(m_targets->colors[front], left, bottom, shownWidth, shownHeight);
     }
-    if (PresentOverlayFunctions().draw) {
+    const bool overlay = static_cast<bool>(PresentOverlayFunctions().draw);
+    if (overlay) {
         glViewport(0, 0, windowWidth, windowHeight);
         PresentOverlayFunctions().draw();
     }
     BindBackBuffer();
     SDL_GL_SwapWindow(NativeWindow(m_parameters.window));
-    InvalidateState();
+    // The overlay may leave any state changed; without it GL holds what the device put there.
+    if (overlay) {
+        InvalidateState();
+    }
 }
 
-void GlDevice::DrawFrontWithGamma(int left, int bottom, int width, int height) {
+// The window around the frame is cleared only while its picture may be undefined: when the window
+// is new or has changed size, and for the frames after, one for each buffer the window system may
+// take turns with. Nothing else ever draws there.
+void GlDevice::ClearWindowBorder(int windowWidth, int windowHeight, bool frameCoversWindow) {
+    if (windowWidth != m_windowWidth || windowHeight != m_windowHeight) {
+        m_windowWidth = windowWidth;
+        m_windowHeight = windowHeight;
+        m_windowClearsLeft = kWindowBufferCount;
+    }
+    if (frameCoversWindow || m_windowClearsLeft == 0) {
+        return;
+    }
+    --m_windowClearsLeft;
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GlDevice::DrawFrontWithGamma(uint32_t frame, int left, int bottom, int width, int height) {
     Targets& t = *m_targets;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -478,7 +518,7 @@ void GlDevice::DrawFrontWithGamma(int left, int bottom, int width, int height) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_1D, t.gammaTexture);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t.frontColor);
+    glBindTexture(GL_TEXTURE_2D, frame);
     glBegin(GL_TRIANGLE_STRIP);
     glTexCoord2f(0, 0);
     glVertex2f(-1, -1);
@@ -497,7 +537,7 @@ void GlDevice::DrawFrontWithGamma(int left, int bottom, int width, int height) {
 
 void GlDevice::SetRenderState(RenderState state, uint32_t value) {
     const auto index = static_cast<size_t>(state);
-    if (index >= m_states.size()) {
+    if (index >= m_states.size() || m_states[index] == value) {
         return;
     }
     m_states[index] = value;
@@ -506,7 +546,8 @@ void GlDevice::SetRenderState(RenderState state, uint32_t value) {
 
 void GlDevice::SetTextureStageState(uint32_t stage, TextureStageState type, uint32_t value) {
     const auto index = static_cast<size_t>(type);
-    if (stage >= kMaxTextureStages || index >= m_stageStates[0].size()) {
+    if (stage >= kMaxTextureStages || index >= m_stageStates[0].size() ||
+        m_stageStates[stage][index] == value) {
         return;
     }
     m_stageStates[stage][index] = value;
@@ -515,7 +556,8 @@ void GlDevice::SetTextureStageState(uint32_t stage, TextureStageState type, uint
 
 void GlDevice::SetTransform(TransformType type, const CGfxMatrix& matrix) {
     const auto index = static_cast<size_t>(type);
-    if (index >= m_transforms.size()) {
+    if (index >= m_transforms.size() ||
+        std::memcmp(&m_transforms[index], &matrix, sizeof(CGfxMatrix)) == 0) {
         return;
     }
     m_transforms[index] = matrix;
@@ -523,6 +565,11 @@ void GlDevice::SetTransform(TransformType type, const CGfxMatrix& matrix) {
 }
 
 void GlDevice::SetMaterial(const DeviceMaterial& material) {
+    if (material.diffuse == m_material.diffuse && material.ambient == m_material.ambient &&
+        material.specular == m_material.specular && material.emissive == m_material.emissive &&
+        material.power == m_material.power) {
+        return;
+    }
     m_material = material;
     m_statesDirty = true;
 }
@@ -533,6 +580,9 @@ void GlDevice::SetGammaRamp(const GammaRamp& ramp) {
 }
 
 void GlDevice::SetVertexShader(uint32_t fvf) {
+    if (fvf == m_fvf) {
+        return;
+    }
     m_fvf = fvf;
     m_statesDirty = true;
 }
@@ -627,6 +677,7 @@ bool GlDevice::PrepareDraw(uint32_t vertexCount, uint32_t firstVertex) {
     if (vertexCount == 0 || end > buffer->data.size()) {
         return false;
     }
+    CatchUpBackBuffer(false);
     const bool pretransformed = (m_fvf & kFvfXyzRhw) != 0;
     ApplyRenderStates(pretransformed);
     ApplyTransforms(pretransformed);
@@ -955,7 +1006,7 @@ void GlDevice::ReleaseTexture(TextureHandle handle) {
 }
 
 void GlDevice::SetTexture(uint32_t stage, TextureHandle texture) {
-    if (stage < kMaxTextureStages) {
+    if (stage < kMaxTextureStages && m_textures[stage].value != texture.value) {
         m_textures[stage] = texture;
         m_statesDirty = true;
     }
@@ -964,7 +1015,7 @@ void GlDevice::SetTexture(uint32_t stage, TextureHandle texture) {
 bool GlDevice::GetFrontBuffer(std::vector<uint8_t>& bgra) {
     const size_t rowBytes = size_t{m_width} * 4;
     std::vector<uint8_t> pixels(rowBytes * m_height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targets->frontFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targets->framebuffers[1 - m_back]);
     glReadPixels(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height), GL_BGRA,
                  GL_UNSIGNED_BYTE, pixels.data());
     BindBackBuffer();

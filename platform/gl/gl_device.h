@@ -21,9 +21,10 @@ struct PresentOverlay {
 void SetPresentOverlay(PresentOverlay overlay);
 
 // The device on OpenGL's fixed-function pipeline in a compatibility context. Drawing goes into an
-// off-screen back buffer of exactly the requested size; Present copies it to a front buffer (what
-// the screenshot reads) and draws that into the window, scaled to fit with the aspect kept and
-// the gamma ramp applied on the way.
+// off-screen back buffer of exactly the requested size; Present makes it the front buffer (what
+// the screenshot reads) and draws that into the window in one blit, scaled to fit with the aspect
+// kept and the gamma ramp applied on the way. The device keeps track of the state GL holds and
+// sends only what changes.
 class GlDevice : public RenderDevice {
 public:
     // Null when the window cannot carry a context that has what the device needs.
@@ -72,10 +73,14 @@ private:
     explicit GlDevice(const PresentParameters& parameters);
     bool Initialise();
     bool CreateTargets();
+    // Gives both colour buffers this format; false when GL cannot draw into it.
+    bool AttachColors(uint32_t internalFormat, uint32_t format, uint32_t type);
     bool CreatePresentProgram();
     void SetDefaultStates();
     void UploadGamma();
-    void DrawFrontWithGamma(int left, int bottom, int width, int height);
+    void DrawFrontWithGamma(uint32_t frame, int left, int bottom, int width, int height);
+    void ClearWindowBorder(int windowWidth, int windowHeight, bool frameCoversWindow);
+    void CatchUpBackBuffer(bool paintsEveryPixel);
 
     bool PrepareDraw(uint32_t vertexCount, uint32_t firstVertex);
     void ApplyRenderStates(bool pretransformed);
@@ -98,6 +103,15 @@ private:
     uint32_t m_height;
     ColorFormat m_backFormat = ColorFormat::Unknown;
     std::unique_ptr<Targets> m_targets;
+    // Which of the two colour buffers takes the frame; the other is the front buffer.
+    uint32_t m_back = 0;
+    // Set by a present until the back buffer has the presented frame or is painted over.
+    bool m_backBehind = false;
+    // The most buffers a window system takes turns with behind one window.
+    static constexpr int kWindowBufferCount = 3;
+    int m_windowWidth = -1;
+    int m_windowHeight = -1;
+    int m_windowClearsLeft = 0;
 
     RenderStateValues m_states{};
     StageStateValues m_stageStates{};

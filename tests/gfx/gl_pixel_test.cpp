@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -306,6 +307,40 @@ TEST_F(GlPixelTest, TheFrontBufferIsTheFrameOnScreen) {
     Display().Present();
     ASSERT_TRUE(Device().GetFrontBuffer(frame));
     ExpectNear({frame[2], frame[1], frame[0]}, {0, 255, 0}, 0, "the ramp is not in the frame");
+}
+
+TEST_F(GlPixelTest, TheBackBufferKeepsItsPictureAcrossAPresent) {
+    struct Case {
+        const char* name;
+        std::function<void()> nextFrame;
+        Rgb inside;
+        Rgb outside;
+    };
+    const Case cases[] = {
+        {"a draw without a clear",
+         [this] { DrawScreenQuad(8, 8, 24, 24, 0.5f, 0, 1, 0, 1); },
+         {0, 255, 0},
+         {255, 0, 0}},
+        {"nothing", [] {}, {255, 0, 0}, {255, 0, 0}},
+        {"a depth clear, then a draw",
+         [this] {
+             Device().Clear(platform::kClearZBuffer, 0, 1, 0);
+             DrawScreenQuad(8, 8, 24, 24, 0.5f, 0, 1, 0, 1);
+         },
+         {0, 255, 0},
+         {255, 0, 0}},
+        {"a clear", [this] { ClearTo(0, 0, 1); }, {0, 0, 255}, {0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearTo(1, 0, 0);
+        Display().Present();
+        c.nextFrame();
+        ExpectNear(PixelAt(16, 16), c.inside, 0, "inside");
+        ExpectNear(PixelAt(40, 40), c.outside, 0, "outside");
+        // Presenting again with nothing drawn shows the same frame.
+        ExpectNear(PixelAt(16, 16), c.inside, 0, "inside, presented again");
+    }
 }
 
 TEST_F(GlPixelTest, SixteenBitFullScreenStillOpens) {
