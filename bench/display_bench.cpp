@@ -1,11 +1,17 @@
-// Frames per second of a fixed scene of 10,000 textured, fogged triangles at 800x600 through the
-// display device, next to the same triangles drawn by a minimal GL loop: the limit here.
+// Frame time of a fixed scene of 10,000 textured, fogged triangles at 800x600 through the display
+// device, next to the same triangles drawn by a minimal GL loop straight into its window: the
+// limit here. Measured two ways, which load and the GL driver's threads can make disagree: each
+// variant in a process of its own, and the device and the loop taking turns in one process. The
+// device also draws the frame scaled into a larger full-screen window, the one case where it may
+// add a blit.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +28,8 @@ namespace {
 constexpr uint32_t kWidth = 800;
 constexpr uint32_t kHeight = 600;
 constexpr uint32_t kTriangles = 10000;
+constexpr int kWindowedMode = 1;
+constexpr int kFullScreenMode = 0;
 
 // A field of small triangles filling the view at depths across the fog range.
 std::vector<platform::GlReferenceLoop::Vertex> MakeScene() {
@@ -43,117 +51,217 @@ CGfxMatrix Projection() {
     return MatrixPerspectiveFovLH(static_cast<float>(M_PI / 2), 4.0f / 3.0f, 1.0f, 1000.0f);
 }
 
-void BM_DisplayDevice(benchmark::State& state) {
-    auto window = platform::Window::Create("bench", kWidth, kHeight);
-    CGfxEngine engine;
-    engine.SetWindow(window.get());
-    CGfxDisplay& display = *engine.GetDisplay();
-    if (!window || !display.CreateDevice(1, kWidth, kHeight)) {
+// The scene on the display device in the given mode.
+class DeviceScene {
+public:
+    explicit DeviceScene(int mode)
+        : m_window(platform::Window::Create("bench", kWidth, kHeight)), m_buffer(1) {
+        m_engine.SetWindow(m_window.get());
+        CGfxDisplay& display = *m_engine.GetDisplay();
+        if (!m_window || !display.CreateDevice(mode, kWidth, kHeight)) {
+            return;
+        }
+        const auto scene = MakeScene();
+        m_buffer.CreateVertices(kTriangles * 3);
+        m_buffer.CreateIndices(kTriangles);
+        m_buffer.LockVertices();
+        for (uint32_t i = 0; i < scene.size(); ++i) {
+            const auto& v = scene[i];
+            m_buffer.SetPosition(i, v.x, v.y, v.z);
+            m_buffer.SetNormal(i, 0, 0, -1);
+            m_buffer.SetUV(i, 0, v.u, v.v);
+            m_buffer.SetColor(i, ((v.color >> 16) & 0xFF) / 255.0f,
+                              ((v.color >> 8) & 0xFF) / 255.0f, (v.color & 0xFF) / 255.0f, 1);
+        }
+        m_buffer.UnlockVertices();
+        m_buffer.LockIndices();
+        for (uint32_t f = 0; f < kTriangles; ++f) {
+            m_buffer.SetFace(f, f * 3, f * 3 + 2, f * 3 + 1);
+        }
+        m_buffer.UnlockIndices();
+        platform::RenderDevice* device = CGfxDisplay::GetDevice();
+        const uint8_t texels[16] = {255, 255, 255, 255, 128, 128, 128, 255,
+                                    128, 128, 128, 255, 255, 255, 255, 255};
+        m_texture = device->CreateTexture(2, 2, 1);
+        device->SetTexture(0, m_texture);
+        device->SetTextureLevel(m_texture, 0, texels);
+        device->SetTransform(platform::TransformType::Projection, Projection());
+        device->SetTransform(platform::TransformType::View, CGfxMatrix::Identity());
+        device->SetTransform(platform::TransformType::World, CGfxMatrix::Identity());
+        device->SetRenderState(platform::RenderState::Lighting, 0);
+        display.SetCullMode(3);
+        display.SetFogMode(1);
+        display.SetFogRange(10, 100);
+        m_ready = true;
+    }
+    ~DeviceScene() {
+        if (m_ready) {
+            CGfxDisplay::GetDevice()->ReleaseTexture(m_texture);
+        }
+    }
+    DeviceScene(const DeviceScene&) = delete;
+    DeviceScene& operator=(const DeviceScene&) = delete;
+
+    bool Ready() const { return m_ready; }
+    void DrawFrames(int count) {
+        CGfxDisplay& display = *m_engine.GetDisplay();
+        for (int i = 0; i < count; ++i) {
+            display.Clear();
+            display.BeginScene();
+            m_buffer.DrawAll();
+            display.EndScene();
+            display.Present();
+        }
+    }
+
+private:
+    std::unique_ptr<platform::Window> m_window;
+    CGfxEngine m_engine;
+    CGfxDynamicVertexBuffer m_buffer;
+    platform::TextureHandle m_texture;
+    bool m_ready = false;
+};
+
+// The same scene through the least GL loop, in a window of its own.
+class RawScene {
+public:
+    RawScene() : m_window(platform::Window::Create("bench", kWidth, kHeight)) {
+        const CGfxMatrix projection = Projection();
+        if (m_window) {
+            m_loop = platform::GlReferenceLoop::Create(*m_window, kWidth, kHeight, MakeScene(),
+                                                       &projection._11);
+        }
+    }
+    bool Ready() const { return m_loop != nullptr; }
+    void DrawFrames(int count) { m_loop->DrawFrames(count); }
+
+private:
+    std::unique_ptr<platform::Window> m_window;
+    std::unique_ptr<platform::GlReferenceLoop> m_loop;
+};
+
+template <class Scene, class... Arguments>
+void RunFrames(benchmark::State& state, Arguments... arguments) {
+    Scene scene(arguments...);
+    if (!scene.Ready()) {
         state.SkipWithError("no GL device");
         return;
     }
-    const auto scene = MakeScene();
-    CGfxDynamicVertexBuffer buffer(1);
-    buffer.CreateVertices(kTriangles * 3);
-    buffer.CreateIndices(kTriangles);
-    buffer.LockVertices();
-    for (uint32_t i = 0; i < scene.size(); ++i) {
-        const auto& v = scene[i];
-        buffer.SetPosition(i, v.x, v.y, v.z);
-        buffer.SetNormal(i, 0, 0, -1);
-        buffer.SetUV(i, 0, v.u, v.v);
-        buffer.SetColor(i, ((v.color >> 16) & 0xFF) / 255.0f, ((v.color >> 8) & 0xFF) / 255.0f,
-                        (v.color & 0xFF) / 255.0f, 1);
-    }
-    buffer.UnlockVertices();
-    buffer.LockIndices();
-    for (uint32_t f = 0; f < kTriangles; ++f) {
-        buffer.SetFace(f, f * 3, f * 3 + 2, f * 3 + 1);
-    }
-    buffer.UnlockIndices();
-    platform::RenderDevice* device = CGfxDisplay::GetDevice();
-    const uint8_t texels[16] = {255, 255, 255, 255, 128, 128, 128, 255,
-                                128, 128, 128, 255, 255, 255, 255, 255};
-    const platform::TextureHandle texture = device->CreateTexture(2, 2, 1);
-    device->SetTexture(0, texture);
-    device->SetTextureLevel(texture, 0, texels);
-    device->SetTransform(platform::TransformType::Projection, Projection());
-    device->SetTransform(platform::TransformType::View, CGfxMatrix::Identity());
-    device->SetTransform(platform::TransformType::World, CGfxMatrix::Identity());
-    device->SetRenderState(platform::RenderState::Lighting, 0);
-    display.SetCullMode(3);
-    display.SetFogMode(1);
-    display.SetFogRange(10, 100);
     for (auto _ : state) {
-        display.Clear();
-        display.BeginScene();
-        buffer.DrawAll();
-        display.EndScene();
-        display.Present();
+        scene.DrawFrames(1);
     }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    device->ReleaseTexture(texture);
+}
+
+void BM_DisplayDevice(benchmark::State& state) {
+    RunFrames<DeviceScene>(state, kWindowedMode);
 }
 BENCHMARK(BM_DisplayDevice)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
+void BM_DisplayDeviceScaledFullScreen(benchmark::State& state) {
+    RunFrames<DeviceScene>(state, kFullScreenMode);
+}
+BENCHMARK(BM_DisplayDeviceScaledFullScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
 void BM_RawGlLoop(benchmark::State& state) {
-    auto window = platform::Window::Create("bench", kWidth, kHeight);
-    const CGfxMatrix projection = Projection();
-    std::unique_ptr<platform::GlReferenceLoop> loop;
-    if (window) {
-        loop = platform::GlReferenceLoop::Create(*window, kWidth, kHeight, MakeScene(),
-                                                 &projection._11);
-    }
-    if (!loop) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    for (auto _ : state) {
-        loop->DrawFrame();
-    }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    RunFrames<RawScene>(state);
 }
 BENCHMARK(BM_RawGlLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// Prints each run as usual and keeps its frames per second for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Remembers the mean frame time of the run it reports.
+class FrameTimeReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const auto fps = run.counters.find("fps");
-            if (fps != run.counters.end()) {
-                m_fps[run.benchmark_name()] = fps->second.value;
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
+                milliseconds = run.GetAdjustedRealTime();
             }
         }
     }
-    void PrintRatio() const {
-        const auto device = m_fps.find("BM_DisplayDevice/min_time:2.000/real_time");
-        const auto raw = m_fps.find("BM_RawGlLoop/min_time:2.000/real_time");
-        if (device == m_fps.end() || raw == m_fps.end() || raw->second <= 0) {
-            std::printf("ratio: not measured\n");
-            return;
-        }
-        std::printf("display device: %.1f fps, raw GL loop: %.1f fps, ratio %.3f\n", device->second,
-                    raw->second, device->second / raw->second);
-    }
-
-private:
-    std::map<std::string, double> m_fps;
+    double milliseconds = 0;
 };
+
+// Runs one benchmark in a child process and returns its frame time in milliseconds (0: failed).
+double FrameTimeInOwnProcess(const std::string& name) {
+    int result[2];
+    if (pipe(result) != 0) {
+        return 0;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(result[0]);
+        FrameTimeReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter, "^" + name + "/");
+        const ssize_t written = write(result[1], &reporter.milliseconds, sizeof(double));
+        _exit(written == sizeof(double) ? 0 : 1);
+    }
+    close(result[1]);
+    double milliseconds = 0;
+    if (child < 0 || read(result[0], &milliseconds, sizeof(milliseconds)) != sizeof(milliseconds)) {
+        milliseconds = 0;
+    }
+    close(result[0]);
+    if (child > 0) {
+        waitpid(child, nullptr, 0);
+    }
+    return milliseconds;
+}
+
+void PrintRatio(const char* what, double device, double raw) {
+    std::printf("%s: device %.2f ms, raw GL loop %.2f ms", what, device, raw);
+    if (device > 0 && raw > 0) {
+        std::printf(", device/raw %.3fx", device / raw);
+    }
+    std::printf("\n");
+}
+
+// The device and the loop take turns, a few frames each, for the given seconds of both.
+void MeasureInterleaved(double seconds) {
+    DeviceScene device(kWindowedMode);
+    RawScene raw;
+    if (!device.Ready() || !raw.Ready()) {
+        std::printf("interleaved in one process: not measured\n");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    constexpr int kFramesPerTurn = 10;
+    device.DrawFrames(kFramesPerTurn);
+    raw.DrawFrames(kFramesPerTurn);
+    std::chrono::duration<double, std::milli> deviceTime{0};
+    std::chrono::duration<double, std::milli> rawTime{0};
+    int turns = 0;
+    while ((deviceTime + rawTime).count() < seconds * 1000 || turns < 10) {
+        const auto start = Clock::now();
+        device.DrawFrames(kFramesPerTurn);
+        const auto middle = Clock::now();
+        raw.DrawFrames(kFramesPerTurn);
+        rawTime += Clock::now() - middle;
+        deviceTime += middle - start;
+        ++turns;
+    }
+    const double frames = static_cast<double>(turns) * kFramesPerTurn;
+    PrintRatio("interleaved in one process", deviceTime.count() / frames, rawTime.count() / frames);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Headless by default: the offscreen video driver on llvmpipe, as the tests run.
+    // Headless by default: the offscreen video driver on llvmpipe, as the tests run; no waiting
+    // for the display's refresh in full screen.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    setenv("vblank_mode", "0", 0);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
+    // Each variant first in a process of its own, before this process has touched GL.
+    const double device = FrameTimeInOwnProcess("BM_DisplayDevice");
+    const double scaled = FrameTimeInOwnProcess("BM_DisplayDeviceScaledFullScreen");
+    const double raw = FrameTimeInOwnProcess("BM_RawGlLoop");
+    PrintRatio("one process per variant", device, raw);
+    PrintRatio("one process per variant, frame scaled into a full-screen window", scaled, raw);
+    MeasureInterleaved(4.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -18,10 +18,14 @@ std::unique_ptr<GlReferenceLoop> GlReferenceLoop::Create(Window& window, uint32_
     loop->m_window = &window;
     window.Place(width, height);
     auto* native = static_cast<SDL_Window*>(window.GetNativeHandle());
+    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext previous = SDL_GL_GetCurrentContext();
     loop->m_context = SDL_GL_CreateContext(native);
     if (!loop->m_context) {
         return nullptr;
     }
+    loop->m_previousWindow = previousWindow;
+    loop->m_previousContext = previous;
     SDL_GL_SetSwapInterval(0);
     glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
@@ -53,20 +57,38 @@ std::unique_ptr<GlReferenceLoop> GlReferenceLoop::Create(Window& window, uint32_
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(16));
     loop->m_count = static_cast<int32_t>(vertices.size());
+    loop->GiveBackContext();
     return loop;
 }
 
+// The loop's frames are done before another context takes over, so that one's time is its own.
+void GlReferenceLoop::GiveBackContext() {
+    if (m_previousContext && m_previousContext != m_context) {
+        glFinish();
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_previousWindow), m_previousContext);
+    }
+}
+
 GlReferenceLoop::~GlReferenceLoop() {
+    // Deleting a context that is not current leaves the current one alone.
     if (m_context) {
-        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(m_window->GetNativeHandle()), nullptr);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     }
 }
 
-void GlReferenceLoop::DrawFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDrawArrays(GL_TRIANGLES, 0, m_count);
-    SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window->GetNativeHandle()));
+void GlReferenceLoop::DrawFrames(int count) {
+    auto* native = static_cast<SDL_Window*>(m_window->GetNativeHandle());
+    m_previousWindow = SDL_GL_GetCurrentWindow();
+    m_previousContext = SDL_GL_GetCurrentContext();
+    if (m_previousContext != m_context) {
+        SDL_GL_MakeCurrent(native, m_context);
+    }
+    for (int i = 0; i < count; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, m_count);
+        SDL_GL_SwapWindow(native);
+    }
+    GiveBackContext();
 }
 
 }  // namespace platform

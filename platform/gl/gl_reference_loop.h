@@ -9,7 +9,8 @@ namespace platform {
 class Window;
 
 // The least GL that draws a scene: one buffer, one texture, fixed-function fog, swap. The speed
-// of the display device is measured against it.
+// of the display device is measured against it. It takes its context only while it draws and
+// gives back the one that was current, so it can take turns with the device in one process.
 class GlReferenceLoop {
 public:
     struct Vertex {
@@ -24,13 +25,16 @@ public:
                                                    const float* projection16);
     ~GlReferenceLoop();
 
-    void DrawFrame();
+    void DrawFrames(int count);
 
 private:
     GlReferenceLoop() = default;
+    void GiveBackContext();
 
     Window* m_window = nullptr;
     void* m_context = nullptr;
+    void* m_previousWindow = nullptr;
+    void* m_previousContext = nullptr;
     uint32_t m_buffer = 0;
     uint32_t m_texture = 0;
     int32_t m_count = 0;
