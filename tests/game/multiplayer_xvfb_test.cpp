@@ -2,10 +2,11 @@
 // test chose: the host makes a profile and waits, the joiner types the address and connects, the
 // host chooses a cooperative game and its first level, which starts on the joiner too (its
 // server list closes and writes the address it typed). Then the joiner ends: the host loses the
-// connection and goes on until it is ended itself.
+// connection, returns to the menus and plays a second level alone.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/posix/clock.h"
@@ -78,6 +79,7 @@ TEST(MultiplayerEndToEnd, HostAndJoinerStartTheSameLevel) {
     }
     Player host(std::to_string(port));
     Player joiner(std::to_string(port));
+    std::remove(host.GetProgram().Directory().File("localhighscore.data").c_str());
     ASSERT_TRUE(host.Start()) << "no host window";
     ASSERT_TRUE(joiner.Start()) << "no joiner window";
 
@@ -103,11 +105,21 @@ TEST(MultiplayerEndToEnd, HostAndJoinerStartTheSameLevel) {
                                  14))
         << "the joiner's server list did not close for the host's level";
 
-    // The joiner goes away in the level; the host lives on through the loss.
+    // The joiner goes away in the level: the host's level ends with the lost connection; a key
+    // closes its statistics and the main menu follows. A second level then plays alone and ends
+    // from the in-game menu, which writes the local highscores.
     Sleep(3000);
     int status = 0;
     ASSERT_TRUE(joiner.GetProgram().Terminate(status));
     Sleep(8000);
+    host.Keys("Return");
+    Sleep(2000);
+    host.Keys("Return Down Down Down Return Return Return Return");
+    Sleep(3000);
+    host.Keys("Escape Up Return");
+    EXPECT_EQ(host.WaitForFile("localhighscore.data", 20000).size(), 270u)
+        << "the second level did not end from the in-game menu";
+
     ASSERT_TRUE(host.GetProgram().Terminate(status)) << "the host did not end";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
