@@ -18,7 +18,8 @@ struct NamedEffect {
     EffectSound sound;
 };
 
-// Menu clicks are short and bright, spells glide, hits and deaths are noisy, pickups chime.
+// Menu clicks are short and bright, spells glide, hits and deaths are noisy, pickups chime; the
+// player's hurt thuds, the level's start rises, its loss sinks and its win climbs.
 const std::vector<NamedEffect>& Effects() {
     static const std::vector<NamedEffect> effects = {
         {"me01", {1200, 1200, 0.05f, 0.0f, 1}},
@@ -60,6 +61,11 @@ const std::vector<NamedEffect>& Effects() {
         {"bo03", {800, 1600, 0.3f, 0.0f, 37}},
         {"bo04", {2000, 2600, 0.2f, 0.0f, 38}},
         {"comic01", {160, 480, 1.2f, 0.3f, 39}},
+        {"pl01", {220, 90, 0.25f, 0.5f, 53}},
+        {"pl02", {400, 60, 1.1f, 0.4f, 54}},
+        {"ing01", {440, 880, 0.5f, 0.0f, 55}},
+        {"ing02", {330, 110, 1.4f, 0.1f, 56}},
+        {"ing03", {520, 1560, 0.9f, 0.0f, 57}},
         {"en01", {700, 450, 0.12f, 0.5f, 40}},
         {"en02", {200, 120, 0.15f, 0.6f, 41}},
         {"en03", {140, 80, 0.2f, 0.7f, 42}},

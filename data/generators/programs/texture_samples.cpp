@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "data/generators/campaign.h"
 #include "data/generators/dds_writer.h"
 #include "data/generators/font_generator.h"
 #include "data/generators/gui_bitmaps.h"
@@ -175,8 +176,12 @@ int main(int argc, char** argv) {
         const bool alpha = !info.alphaMap.empty();
         // Demo pictures need no more than 256 pixels a side (the menus' titles 512, to stay
         // readable); the loader scales them anyway.
-        const auto gui = datagen::GuiBitmap(WithoutExtension(info.map), std::min(info.width, 512u),
-                                            std::min(info.height, 512u));
+        auto gui = datagen::GuiBitmap(WithoutExtension(info.map), std::min(info.width, 512u),
+                                      std::min(info.height, 512u));
+        if (!gui) {
+            gui = datagen::CampaignPicture(WithoutExtension(info.map), std::min(info.width, 256u),
+                                           std::min(info.height, 256u));
+        }
         const platform::Image image =
             gui ? *gui
                 : PictureFor(base, std::min(info.width, 256u), std::min(info.height, 256u), alpha);

@@ -1,0 +1,234 @@
+// The campaign's pictures: ground textures that tile, and the six faces of each level's sky.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "data/generators/campaign.h"
+#include "data/generators/noise.h"
+
+namespace datagen {
+
+namespace {
+
+float Clamp01(float value) {
+    return std::min(1.0f, std::max(0.0f, value));
+}
+
+float SmoothStep(float edge0, float edge1, float x) {
+    const float t = Clamp01((x - edge0) / (edge1 - edge0));
+    return t * t * (3 - 2 * t);
+}
+
+Rgb Mix(const Rgb& a, const Rgb& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Rgb Scale(const Rgb& c, float s) {
+    return {c.r * s, c.g * s, c.b * s};
+}
+
+void Put(uint8_t* pixel, const Rgb& c) {
+    pixel[0] = uint8_t(Clamp01(c.r) * 255 + 0.5f);
+    pixel[1] = uint8_t(Clamp01(c.g) * 255 + 0.5f);
+    pixel[2] = uint8_t(Clamp01(c.b) * 255 + 0.5f);
+    pixel[3] = 255;
+}
+
+// Pixel grain that tiles: a hash of the pixel's place on the tile.
+float Grain(float u, float v, uint32_t seed) {
+    return HashUnit(int(u * 4096), int(v * 4096), seed);
+}
+
+using GroundShader = std::function<Rgb(float u, float v)>;
+
+// Sand: a soft mottle, wind ripples and fine grains.
+Rgb Sand(float u, float v, const Rgb& dark, const Rgb& light, uint32_t seed) {
+    const float patches = TilingNoise(u, v, 4, 4, seed);
+    const float warp = TilingNoise(u, v, 3, 2, seed + 1);
+    const float ripple = 0.5f + 0.5f * std::sin((v + 0.15f * warp) * 2 * 3.14159265f * 9);
+    const float t = 0.55f * patches + 0.25f * ripple + 0.2f * Grain(u, v, seed);
+    return Mix(dark, light, t);
+}
+
+// Grass: patches of two greens, blades of fine noise, a few darker clumps.
+Rgb Grass(float u, float v, const Rgb& dark, const Rgb& light, uint32_t seed) {
+    const float patches = TilingNoise(u, v, 4, 4, seed);
+    const float blades = TilingNoise(u, v, 64, 2, seed + 2);
+    const float clumps = SmoothStep(0.6f, 0.75f, TilingNoise(u, v, 8, 3, seed + 3));
+    const float t = 0.5f * patches + 0.35f * blades + 0.15f * Grain(u, v, seed) - 0.3f * clumps;
+    return Mix(dark, light, Clamp01(t));
+}
+
+// Rock: layered grey with dark cracks along the ridges of the noise.
+Rgb Rock(float u, float v, const Rgb& dark, const Rgb& light, uint32_t seed) {
+    const float body = TilingNoise(u, v, 4, 5, seed);
+    const float ridge = 1 - std::fabs(2 * TilingNoise(u, v, 6, 3, seed + 4) - 1);
+    const float cracks = SmoothStep(0.88f, 0.97f, ridge);
+    const float strata = 0.5f + 0.5f * std::sin((v + 0.2f * body) * 2 * 3.14159265f * 5);
+    const float t = 0.6f * body + 0.2f * strata + 0.2f * Grain(u, v, seed);
+    return Scale(Mix(dark, light, t), 1 - 0.55f * cracks);
+}
+
+// Snow: nearly white with blue hollows and a glitter of bright grains.
+Rgb Snow(float u, float v, const Rgb& dark, const Rgb& light, uint32_t seed) {
+    const float drifts = TilingNoise(u, v, 3, 5, seed);
+    const float glitter = Grain(u, v, seed) > 0.985f ? 0.15f : 0;
+    return Mix(dark, light, Clamp01(0.3f + 0.7f * drifts + glitter));
+}
+
+// Still water or mud: smooth bands with faint ripples.
+Rgb Water(float u, float v, const Rgb& dark, const Rgb& light, uint32_t seed) {
+    const float depth = TilingNoise(u, v, 2, 4, seed);
+    const float ripples = TilingNoise(u, v, 16, 2, seed + 5);
+    return Mix(dark, light, Clamp01(0.65f * depth + 0.35f * ripples * ripples));
+}
+
+// Castle stone: courses of blocks, each block its own shade, with mortar between.
+Rgb Stone(float u, float v, const Rgb& dark, const Rgb& light, uint32_t seed) {
+    const int rows = 8;
+    const float row = v * float(rows);
+    const int r = int(row);
+    const float shifted = u * 4 + (r % 2 == 0 ? 0 : 0.5f);
+    const int c = int(std::floor(shifted));
+    const float fu = shifted - float(c);
+    const float fv = row - float(r);
+    const bool mortar = fu < 0.04f || fu > 0.96f || fv < 0.06f || fv > 0.94f;
+    const float block = HashUnit((c % 4 + 4) % 4, r, seed);
+    const float wear = TilingNoise(u, v, 8, 3, seed + 6);
+    const Rgb face = Mix(dark, light, 0.35f + 0.4f * block + 0.25f * wear);
+    return mortar ? Scale(dark, 0.55f) : face;
+}
+
+struct GroundRecipe {
+    Rgb dark;
+    Rgb light;
+    Rgb (*shader)(float, float, const Rgb&, const Rgb&, uint32_t);
+    uint32_t seed;
+};
+
+const std::map<std::string, GroundRecipe>& GroundRecipes() {
+    static const std::map<std::string, GroundRecipe> kRecipes = {
+        {"tx_sand", {{0.62f, 0.52f, 0.34f}, {0.90f, 0.80f, 0.58f}, Sand, 1}},
+        {"tx_dirt", {{0.30f, 0.22f, 0.14f}, {0.55f, 0.42f, 0.28f}, Sand, 2}},
+        {"tx_grass", {{0.16f, 0.34f, 0.10f}, {0.42f, 0.66f, 0.22f}, Grass, 3}},
+        {"tx_forestfloor", {{0.14f, 0.20f, 0.08f}, {0.36f, 0.40f, 0.18f}, Grass, 4}},
+        {"tx_swampgrass", {{0.18f, 0.24f, 0.12f}, {0.42f, 0.46f, 0.24f}, Grass, 5}},
+        {"tx_rock", {{0.30f, 0.29f, 0.27f}, {0.62f, 0.60f, 0.56f}, Rock, 6}},
+        {"tx_caverock", {{0.16f, 0.13f, 0.14f}, {0.40f, 0.34f, 0.33f}, Rock, 7}},
+        {"tx_cavefloor", {{0.20f, 0.17f, 0.15f}, {0.40f, 0.35f, 0.30f}, Sand, 8}},
+        {"tx_snow", {{0.70f, 0.76f, 0.88f}, {0.98f, 0.99f, 1.0f}, Snow, 9}},
+        {"tx_mud", {{0.20f, 0.17f, 0.10f}, {0.38f, 0.32f, 0.20f}, Water, 10}},
+        {"tx_water", {{0.08f, 0.16f, 0.16f}, {0.22f, 0.34f, 0.32f}, Water, 11}},
+        {"tx_castlestone", {{0.36f, 0.33f, 0.32f}, {0.72f, 0.68f, 0.62f}, Stone, 12}},
+    };
+    return kRecipes;
+}
+
+// The corner at texture (0, 0) of each sky face and the steps along u and v, as the skydome
+// lays its cube out.
+struct SkyFace {
+    const char* suffix;
+    float origin[3];
+    float alongU[3];
+    float alongV[3];
+};
+
+constexpr SkyFace kSkyFaces[] = {
+    {"_sky_forward", {100, 100, 100}, {-200, 0, 0}, {0, -200, 0}},
+    {"_sky_right", {100, 100, -100}, {0, 0, 200}, {0, -200, 0}},
+    {"_sky_back", {-100, 100, -100}, {200, 0, 0}, {0, -200, 0}},
+    {"_sky_left", {-100, 100, 100}, {0, 0, -200}, {0, -200, 0}},
+    {"_sky_top", {-100, 100, -100}, {0, 0, 200}, {200, 0, 0}},
+    {"_sky_bottom", {-100, -100, 100}, {200, 0, 0}, {0, 0, -200}},
+};
+
+// The sky seen along a direction: from the fog colour at the horizon up to the level's top
+// colour, clouds over it that thin out towards the horizon, a glow where the sun stands.
+Rgb SkyColor(const CampaignLevel& level, float x, float y, float z) {
+    const float length = std::sqrt(x * x + y * y + z * z);
+    x /= length;
+    y /= length;
+    z /= length;
+    const Rgb horizon = level.fog;
+    if (y <= 0) {
+        return horizon;
+    }
+    Rgb sky = Mix(horizon, level.skyTop, std::pow(y, 0.7f));
+    // No sun shines into a cavern.
+    const float daylight = SmoothStep(0.1f, 0.3f, level.skyTop.r + level.skyTop.g + level.skyTop.b);
+    const float sunX = 0.6f, sunY = 0.35f, sunZ = 0.72f;
+    const float sun = std::max(0.0f, x * sunX + y * sunY + z * sunZ);
+    const Rgb sunLight = Mix(Rgb{1, 0.95f, 0.8f}, horizon, 0.3f);
+    sky = Mix(sky, sunLight, daylight * 0.55f * std::pow(sun, 24.0f));
+    const float px = x / (y + 0.12f) * 2.2f;
+    const float pz = z / (y + 0.12f) * 2.2f;
+    const float n = FractalNoise(px + 30, pz + 30, 5, level.seed * 13u);
+    const float threshold = 0.62f - level.cloudCover * 0.3f;
+    const float cover = SmoothStep(threshold, threshold + 0.15f, n);
+    const float shade = FractalNoise(px * 2 + 7, pz * 2 + 7, 3, level.seed * 17u);
+    const Rgb cloudLight = Mix(Rgb{1, 1, 1}, horizon, 0.25f);
+    const Rgb cloud = Scale(cloudLight, (0.7f + 0.3f * shade) * (0.4f + 0.6f * daylight));
+    return Mix(sky, cloud, cover * SmoothStep(0.0f, 0.3f, y) * 0.9f);
+}
+
+std::optional<platform::Image> SkyPicture(const std::string& name, uint32_t width,
+                                          uint32_t height) {
+    for (const SkyFace& face : kSkyFaces) {
+        const std::string suffix = face.suffix;
+        if (name.size() <= suffix.size() ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+            continue;
+        }
+        const CampaignLevel* level = FindCampaignLevel(name.substr(0, name.size() - suffix.size()));
+        if (!level) {
+            // Level names keep their capitals; texture names come lowered.
+            for (const CampaignLevel& candidate : CampaignLevels()) {
+                std::string lowered = candidate.name;
+                std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                               [](unsigned char c) { return char(std::tolower(c)); });
+                if (lowered == name.substr(0, name.size() - suffix.size())) {
+                    level = &candidate;
+                }
+            }
+        }
+        if (!level) {
+            return std::nullopt;
+        }
+        platform::Image image(width, height);
+        for (uint32_t py = 0; py < height; ++py) {
+            for (uint32_t px = 0; px < width; ++px) {
+                const float u = (float(px) + 0.5f) / float(width);
+                const float v = (float(py) + 0.5f) / float(height);
+                const float x = face.origin[0] + face.alongU[0] * u + face.alongV[0] * v;
+                const float y = face.origin[1] + face.alongU[1] * u + face.alongV[1] * v;
+                const float z = face.origin[2] + face.alongU[2] * u + face.alongV[2] * v;
+                Put(image.At(px, py), SkyColor(*level, x, y, z));
+            }
+        }
+        return image;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<platform::Image> CampaignPicture(const std::string& name, uint32_t width,
+                                               uint32_t height) {
+    const auto recipe = GroundRecipes().find(name);
+    if (recipe != GroundRecipes().end()) {
+        const GroundRecipe& r = recipe->second;
+        platform::Image image(width, height);
+        for (uint32_t y = 0; y < height; ++y) {
+            for (uint32_t x = 0; x < width; ++x) {
+                const float u = (float(x) + 0.5f) / float(width);
+                const float v = (float(y) + 0.5f) / float(height);
+                Put(image.At(x, y), r.shader(u, v, r.dark, r.light, r.seed));
+            }
+        }
+        return image;
+    }
+    return SkyPicture(name, width, height);
+}
+
+}  // namespace datagen
