@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -99,10 +100,16 @@ class Program {
 public:
     using Environment = std::vector<std::pair<std::string, const char*>>;
 
-    explicit Program(const Environment& environment) : m_errors(m_directory.File("game.err")) {
+    // Prepare may change the copy of the data before the program starts.
+    explicit Program(const Environment& environment,
+                     const std::function<void(const TempDir&)>& prepare = nullptr)
+        : m_errors(m_directory.File("game.err")) {
         const std::string copy = "cp -R '" FARROWDALE_DATA_DIR "/.' '" + m_directory.Path() + "'";
         if (std::system(copy.c_str()) != 0) {
             return;
+        }
+        if (prepare) {
+            prepare(m_directory);
         }
         m_child = fork();
         if (m_child != 0) {
