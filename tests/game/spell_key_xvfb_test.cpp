@@ -1,0 +1,76 @@
+// A spell key bound from the menus under the shared X server: the fireball's key moves from 2 to
+// K in the attack-spell buttons, as the window system's key arrives, and the settings file holds
+// it at the end.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "gfx/image/image_decoder.h"
+#include "platform/posix/clock.h"
+#include "tests/support/child_process.h"
+#include "tests/support/x_program.h"
+
+namespace {
+
+class SpellKeyEndToEnd : public ::testing::Test {
+protected:
+    void Keys(const std::string& keys, uint32_t settle = 600) {
+        Xdotool("", "windowfocus " + m_window + " key --delay 150 " + keys);
+        Sleep(settle);
+    }
+    // A screenshot taken with F7 after the keys, or nothing when none was written in time.
+    std::optional<platform::Image> ShotAfter(const std::string& keys) {
+        for (const std::string& old : Screenshots(m_directory)) {
+            std::remove(old.c_str());
+        }
+        Keys(keys + " F7", 0);
+        for (int i = 0; i < 50; ++i) {
+            Sleep(100);
+            const auto shots = Screenshots(m_directory);
+            if (shots.empty()) {
+                continue;
+            }
+            Sleep(200);
+            const std::string bytes = ReadWholeFile(shots[0]);
+            return platform::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                         bytes.size());
+        }
+        return std::nullopt;
+    }
+
+    std::string m_window;
+    std::string m_directory;
+};
+
+TEST_F(SpellKeyEndToEnd, TheFireballKeyIsBoundFromTheMenus) {
+    Program program(Program::Environment{});
+    ASSERT_TRUE(program.Started());
+    m_directory = program.Directory().Path();
+    m_window = FindGameWindow();
+    ASSERT_FALSE(m_window.empty()) << "no window";
+    bool menu = false;
+    for (int attempt = 0; attempt < 60 && !menu; ++attempt) {
+        menu = ShotAfter("").has_value();
+    }
+    ASSERT_TRUE(menu) << "no screenshot of the main menu";
+    Sleep(1000);
+
+    // Options, control, spell buttons, attack spells, fireball: K; back to the main menu.
+    Keys("Down Down Return Down Down Return Down Down Return Return Down Return");
+    Keys("k Escape Escape Escape Escape");
+    int status = 0;
+    ASSERT_TRUE(program.Terminate(status)) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string settings = ReadWholeFile(program.Directory().File("controlLo.data"));
+    ASSERT_EQ(settings.size(), 96u);
+    EXPECT_EQ(settings[24], 'K') << "the fireball's key in the settings file";
+    const std::string errors = program.Errors();
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+}
+
+}  // namespace
