@@ -32,9 +32,16 @@ platform::Image Shade(uint32_t width, uint32_t height, const Shader& shader) {
     return image;
 }
 
-// Gold text on a clear ground, each title centred in its strip.
-platform::Image MenuTitles(uint32_t width, uint32_t height) {
-    platform::Image image(width, height);
+// Each title's coverage (0..1 per pixel), centred in its strip, with how far down its line each
+// pixel lies (0 at the top of the letters, 1 at their foot).
+struct TitleCoverage {
+    std::vector<float> coverage;
+    std::vector<float> down;
+};
+
+TitleCoverage TitleText(uint32_t width, uint32_t height) {
+    TitleCoverage text{std::vector<float>(size_t(width) * height, 0.0f),
+                       std::vector<float>(size_t(width) * height, 0.0f)};
     std::vector<int> codes;
     for (const TitleStrip& strip : MenuTitleStrips()) {
         for (const char* c = strip.text; *c != 0; ++c) {
@@ -45,7 +52,7 @@ platform::Image MenuTitles(uint32_t width, uint32_t height) {
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     const auto font = RenderFont(kDemoFontFile, 64, 512, codes);
     if (!font) {
-        return image;
+        return text;
     }
     std::map<int, FontGlyph> glyphs;
     for (const FontGlyph& glyph : font->glyphs) {
@@ -54,13 +61,13 @@ platform::Image MenuTitles(uint32_t width, uint32_t height) {
     for (const TitleStrip& strip : MenuTitleStrips()) {
         const float stripTop = strip.top * float(height);
         const float stripHeight = (strip.bottom - strip.top) * float(height);
-        const float scale = stripHeight * 0.8f / float(font->height);
+        const float scale = stripHeight * 0.74f / float(font->height);
         float textWidth = 0;
         for (const char* c = strip.text; *c != 0; ++c) {
             textWidth += float(glyphs[static_cast<unsigned char>(*c)].advance) * scale;
         }
         float penX = (float(width) - textWidth) / 2;
-        const float penY = stripTop + stripHeight * 0.1f;
+        const float penY = stripTop + stripHeight * 0.12f;
         for (const char* c = strip.text; *c != 0; ++c) {
             const FontGlyph& glyph = glyphs[static_cast<unsigned char>(*c)];
             const int w = int(float(glyph.right - glyph.left) * scale);
@@ -74,13 +81,45 @@ platform::Image MenuTitles(uint32_t width, uint32_t height) {
                     }
                     const auto sx = uint32_t(glyph.left + int(float(x) / scale));
                     const auto sy = uint32_t(glyph.top + int(float(y) / scale));
-                    const uint8_t coverage = font->texture.At(sx, sy)[3];
-                    const float shade = 1.0f - 0.35f * float(y) / float(std::max(h, 1));
-                    SetPixel(image.At(uint32_t(tx), uint32_t(ty)), uint8_t(255 * shade),
-                             uint8_t(200 * shade), uint8_t(60 * shade), coverage);
+                    const size_t at = size_t(ty) * width + size_t(tx);
+                    text.coverage[at] = font->texture.At(sx, sy)[3] / 255.0f;
+                    text.down[at] = float(y) / float(std::max(h, 1));
                 }
             }
             penX += float(glyph.advance) * scale;
+        }
+    }
+    return text;
+}
+
+// Light gold letters, shaded downwards, in a dark brown outline three pixels wide, on a clear
+// ground: legible over the border's wood and over the scene alike.
+platform::Image MenuTitles(uint32_t width, uint32_t height) {
+    const TitleCoverage text = TitleText(width, height);
+    platform::Image image(width, height);
+    constexpr int kOutline = 3;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            float outline = 0;
+            for (int dy = -kOutline; dy <= kOutline; ++dy) {
+                for (int dx = -kOutline; dx <= kOutline; ++dx) {
+                    const int sx = int(x) + dx;
+                    const int sy = int(y) + dy;
+                    if (sx < 0 || sy < 0 || sx >= int(width) || sy >= int(height) ||
+                        dx * dx + dy * dy > kOutline * kOutline + 1) {
+                        continue;
+                    }
+                    outline = std::max(outline, text.coverage[size_t(sy) * width + size_t(sx)]);
+                }
+            }
+            const size_t at = size_t(y) * width + x;
+            const float fill = text.coverage[at];
+            const float shade = 1.0f - 0.3f * text.down[at];
+            const float r = 40 + (255 * shade - 40) * fill;
+            const float g = 22 + (226 * shade - 22) * fill;
+            const float b = 8 + (150 * shade - 8) * fill;
+            SetPixel(image.At(x, y), uint8_t(r), uint8_t(g), uint8_t(b),
+                     uint8_t(255 * std::max(outline, fill)));
         }
     }
     return image;
@@ -129,8 +168,8 @@ bool InTriangle(float u, float v, const float (&a)[2], const float (&b)[2], cons
     return (ab >= 0 && bc >= 0 && ca >= 0) || (ab <= 0 && bc <= 0 && ca <= 0);
 }
 
-// A white arrow pointer with a dark rim, its tip in the top-left corner.
-void Cursor(float u, float v, uint8_t* pixel) {
+// An arrow pointer of the given colour with a dark rim, its tip in the top-left corner.
+void Pointer(float u, float v, uint8_t* pixel, uint8_t r, uint8_t g, uint8_t b) {
     static constexpr float kTip[2] = {0.04f, 0.03f};
     static constexpr float kFoot[2] = {0.04f, 0.85f};
     static constexpr float kWing[2] = {0.62f, 0.62f};
@@ -138,12 +177,21 @@ void Cursor(float u, float v, uint8_t* pixel) {
     static constexpr float kRimFoot[2] = {0.0f, 0.95f};
     static constexpr float kRimWing[2] = {0.74f, 0.68f};
     if (InTriangle(u, v, kTip, kFoot, kWing)) {
-        SetPixel(pixel, 255, 255, 255, 255);
+        SetPixel(pixel, r, g, b, 255);
     } else if (InTriangle(u, v, kRimTip, kRimFoot, kRimWing)) {
         SetPixel(pixel, 20, 20, 20, 255);
     } else {
         SetPixel(pixel, 0, 0, 0, 0);
     }
+}
+
+// The pointer white; red over a target.
+void Cursor(float u, float v, uint8_t* pixel) {
+    Pointer(u, v, pixel, 255, 255, 255);
+}
+
+void CursorRed(float u, float v, uint8_t* pixel) {
+    Pointer(u, v, pixel, 255, 60, 40);
 }
 
 }  // namespace
@@ -161,12 +209,16 @@ std::optional<platform::Image> GuiBitmap(const std::string& name, uint32_t width
     if (name == "gui_menu_titles") {
         return MenuTitles(width, height);
     }
+    if (auto hud = HudBitmap(name, width, height)) {
+        return hud;
+    }
     static const std::map<std::string, Shader> kShaders = {
         {"gui_border", Border},
         {"gui_loadprogress", ProgressBar},
         {"menu_list_l", Arrow(false)},
         {"menu_list_r", Arrow(true)},
         {"cursor", Cursor},
+        {"cursorred", CursorRed},
         {"mouse_bar0", [](float, float, uint8_t* p) { SetPixel(p, 70, 10, 10, 255); }},
         {"mouse_bar1",
          [](float, float v, uint8_t* p) { SetPixel(p, uint8_t(230 - 60 * v), 40, 30, 255); }},

@@ -43,8 +43,10 @@ TEST(GuiBitmaps, PicturesOfTheMenuParts) {
     const auto left = datagen::GuiBitmap("menu_list_l", 32, 32);
     ASSERT_TRUE(left);
     EXPECT_EQ(left->At(23, 16)[3], 255);
-    for (const char* name : {"gui_border", "cursor", "mouse_bar0", "mouse_bar1"}) {
+    for (const char* name : {"gui_border", "cursor", "cursorred", "mouse_bar0", "mouse_bar1",
+                             "gui_panel", "gui_edisp", "gui_energy_01", "ikon_snake",
+                             "ikon_sh_act_ice", "netcursor"}) {
         EXPECT_TRUE(datagen::GuiBitmap(name, 32, 32)) << name;
     }
-    EXPECT_FALSE(datagen::GuiBitmap("gui_panel", 32, 32));
+    EXPECT_FALSE(datagen::GuiBitmap("fx_torch", 32, 32));
 }
