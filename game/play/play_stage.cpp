@@ -52,6 +52,19 @@ const CGfxVector& CameraPosition() {
     return *CGfxEngine::Get()->GetCameras()->GetPositionVector();
 }
 
+// The pick ray through the cursor at (x, y), from the camera to the ray's far end; the scene, or
+// null without a scene and camera.
+CGfxScene* CursorRay(float x, float y, CGfxVector& origin, CGfxVector& end) {
+    CGfxScene* scene = EngineScene();
+    if (!scene) {
+        return nullptr;
+    }
+    CGfxVector start;
+    scene->PickRay(x, y, start, end);
+    origin = CameraPosition();
+    return scene;
+}
+
 constexpr const char* kEnergyScript = "energy";
 constexpr int32_t kManaPerOrbImage = 5;
 constexpr int32_t kOrbImages = 20;
@@ -1086,15 +1099,13 @@ void CPlayStage::HurtByHit(float damage) {
 }
 
 void CPlayStage::PickTarget() {
-    CGfxScene* scene = EngineScene();
+    CGfxVector origin;
+    CGfxVector end;
+    CGfxScene* scene = CursorRay(GetX(), GetY(), origin, end);
     if (!scene) {
         return;
     }
-    CGfxVector start;
-    CGfxVector end;
-    scene->PickRay(GetX(), GetY(), start, end);
     m_localCursorPoint = end;
-    const CGfxVector origin = CameraPosition();
     CTargetPicker picker;
     picker.Run(scene->GetOctree(), origin, end, kPickFilter);
     bool counts = false;
@@ -1131,14 +1142,11 @@ void CPlayStage::UpdateCursorTarget(bool onTarget, const CGfxWeakNode& handle) {
 }
 
 void CPlayStage::FireShot() {
-    CGfxScene* scene = EngineScene();
-    if (!scene) {
+    CGfxVector origin;
+    CGfxVector end;
+    if (!CursorRay(GetX(), GetY(), origin, end)) {
         return;
     }
-    CGfxVector start;
-    CGfxVector end;
-    scene->PickRay(GetX(), GetY(), start, end);
-    const CGfxVector origin = CameraPosition();
     // A ray of no length gives no direction: the shot then removes itself at once.
     CGfxVector direction;
     Direction(end - origin, direction);
