@@ -42,11 +42,6 @@ Rect Centred(const Rect& screen, int width, int height) {
     return {(screen.width - width) / 2, (screen.height - height) / 2, width, height};
 }
 
-void ExpectNoSanitizerReport(const std::string& errors) {
-    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
-}
-
 void ExpectCleanEnd(Program& program) {
     int status = 0;
     ASSERT_TRUE(program.Terminate(status)) << "the program did not end";

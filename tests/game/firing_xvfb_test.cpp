@@ -128,7 +128,5 @@ TEST(FiringEndToEnd, AShotAtTheEnemyUnderTheCursorScoresItsPoints) {
     int status = 0;
     ASSERT_TRUE(program.Terminate(status)) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status));
-    const std::string report = program.Errors();
-    EXPECT_EQ(report.find("Sanitizer"), std::string::npos) << report;
-    EXPECT_EQ(report.find("runtime error"), std::string::npos) << report;
+    ExpectNoSanitizerReport(program.Errors());
 }

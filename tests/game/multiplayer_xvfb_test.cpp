@@ -65,12 +65,6 @@ private:
     std::string m_window;
 };
 
-void ExpectCleanReport(Program& program) {
-    const std::string errors = program.Errors();
-    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
-}
-
 TEST(MultiplayerEndToEnd, HostAndJoinerStartTheSameLevel) {
     uint32_t port = 0;
     {
@@ -123,8 +117,8 @@ TEST(MultiplayerEndToEnd, HostAndJoinerStartTheSameLevel) {
     ASSERT_TRUE(host.GetProgram().Terminate(status)) << "the host did not end";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    ExpectCleanReport(host.GetProgram());
-    ExpectCleanReport(joiner.GetProgram());
+    ExpectNoSanitizerReport(host.GetProgram().Errors());
+    ExpectNoSanitizerReport(joiner.GetProgram().Errors());
 }
 
 }  // namespace

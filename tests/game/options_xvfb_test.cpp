@@ -118,9 +118,7 @@ TEST_F(OptionsEndToEnd, ResolutionAndGammaFromTheMenus) {
     ASSERT_EQ(settings.size(), 96u);
     EXPECT_EQ(Le32(settings, 60), 100u) << "gamma";
     EXPECT_EQ(Le32(settings, 64), 2u) << "resolution";
-    const std::string errors = program.Errors();
-    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    ExpectNoSanitizerReport(program.Errors());
 }
 
 }  // namespace

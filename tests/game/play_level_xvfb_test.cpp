@@ -109,9 +109,7 @@ TEST_F(PlayLevelEndToEnd, ALevelStartsOnItsCountdownOverTheHud) {
     ASSERT_TRUE(program.Terminate(status)) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    const std::string errors = program.Errors();
-    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    ExpectNoSanitizerReport(program.Errors());
 }
 
 }  // namespace

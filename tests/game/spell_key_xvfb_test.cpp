@@ -68,9 +68,7 @@ TEST_F(SpellKeyEndToEnd, TheFireballKeyIsBoundFromTheMenus) {
     const std::string settings = ReadWholeFile(program.Directory().File("controlLo.data"));
     ASSERT_EQ(settings.size(), 96u);
     EXPECT_EQ(settings[24], 'K') << "the fireball's key in the settings file";
-    const std::string errors = program.Errors();
-    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+    ExpectNoSanitizerReport(program.Errors());
 }
 
 }  // namespace

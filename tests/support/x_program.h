@@ -3,6 +3,7 @@
 // The whole program under an X server in a copy of the demo data, for the end-to-end tests: an X
 // server of its own, the program with its environment, and its window's place through xdotool.
 // The test program defines FARROWDALE_BINARY.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -208,4 +209,10 @@ inline Rect WaitForWindowRect(const std::string& window, const Rect& expected,
         Sleep(100);
     }
     return rect;
+}
+
+// The program's standard error holds no sanitizer report.
+inline void ExpectNoSanitizerReport(const std::string& errors) {
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
 }
