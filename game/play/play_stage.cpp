@@ -12,6 +12,7 @@
 #include "game/app/game_app.h"
 #include "game/combat/combat_math.h"
 #include "game/combat/enemy.h"
+#include "game/combat/powerup.h"
 #include "game/combat/shot.h"
 #include "game/multiplayer/mp_command.h"
 #include "game/play/ride_motion.h"
@@ -50,6 +51,19 @@ CGfxScene* Scene() {
 
 const CGfxVector& CameraPosition() {
     return *CGfxEngine::Get()->GetCameras()->GetPositionVector();
+}
+
+// An enemy still alive or a powerup not yet taken (a taken one leaves the scene): a shot at it
+// changes the score.
+bool CanScore(const CGfxNode& node) {
+    if (const auto* enemy = dynamic_cast<const CEnemy*>(node.GetComponent(&CEnemy::s_classDesc))) {
+        return !enemy->IsDying() && !enemy->IsRefused();
+    }
+    if (const auto* powerup =
+            dynamic_cast<const CPowerup*>(node.GetComponent(&CPowerup::s_classDesc))) {
+        return !powerup->IsRefused();
+    }
+    return false;
 }
 
 // The pick ray through the cursor at (x, y), from the camera to the ray's far end; the scene, or
@@ -590,6 +604,28 @@ bool CPlayStage::IsWorldEndLevel(int32_t level) {
     return level == 3 || level == 7 || level == 12 || level == 16;
 }
 
+bool CPlayStage::ScoreRemainsAhead() const {
+    CGfxScene* scene = Scene();
+    CCombatView view;
+    if (!scene || !view.Read()) {
+        return false;
+    }
+    const CGfxNodeList& objects = scene->GetObjects();
+    for (size_t i = 0; i < objects.Size(); ++i) {
+        const CGfxNode* node = objects.At(i);
+        const CGfxTransformation* placement = node ? TransformationOf(node) : nullptr;
+        if (!placement || !CanScore(*node)) {
+            continue;
+        }
+        CGfxVector position;
+        placement->GetPosition(position);
+        if (view.IsAhead(position)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CPlayStage::HasRideablePath() const {
     const CGfxCameraPath* path = GetPathHolder().GetPath();
     if (path == nullptr || !path->IsBuilt()) {
@@ -676,7 +712,9 @@ bool CPlayStage::RideFrame(float delta) {
         m_finishAtNextScore = true;
         m_pathPosition = end;
         PlaceCameraOnPath();
-        if (!IsWorldEndLevel(m_levelNumber)) {
+        // A world's last level waits at the path's end for the next points; with nothing left
+        // ahead to score from, it would wait for ever, so it ends now.
+        if (!IsWorldEndLevel(m_levelNumber) || !ScoreRemainsAhead()) {
             m_finishAtNextScore = false;
             m_pathFinished = true;
             m_running = false;

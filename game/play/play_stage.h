@@ -121,6 +121,8 @@ public:
     static bool IsWorldEndLevel(int32_t level);
     // The level's path can be ridden: built and of a length above 0.
     bool HasRideablePath() const;
+    // An enemy alive or a powerup untaken waits ahead of the camera, so points can still come.
+    bool ScoreRemainsAhead() const;
 
     // One charge of the spell, from a pickup or the partner; an attack spell is selected and a
     // shield activated at once. Spells outside 1..10 give nothing.

@@ -205,28 +205,6 @@ TEST_F(PlayFrameTest, RideEasesToTheTargetSpeedAndEndsWonAtThePathEnd) {
     EXPECT_FLOAT_EQ(m_stage->m_statistics.GetPathReached(), kPathLength);
 }
 
-TEST_F(PlayFrameTest, AWorldsLastLevelEndsAtTheNextScore) {
-    for (int32_t level : {3, 7, 12, 16}) {
-        SCOPED_TRACE(level);
-        m_stage->m_levelNumber = level;
-        StartRunning();
-        m_stage->m_pathPosition = kPathLength;
-        Frame(16);
-        Frame(16);
-        EXPECT_TRUE(m_stage->m_running);
-        EXPECT_FALSE(m_stage->m_pathFinished);
-        EXPECT_FLOAT_EQ(m_stage->m_pathPosition, kPathLength);
-        m_stage->AddScore(5, nullptr);
-        EXPECT_TRUE(m_stage->m_pathFinished);
-        EXPECT_FALSE(m_stage->m_running);
-    }
-    m_stage->m_levelNumber = 2;
-    StartRunning();
-    m_stage->m_pathPosition = kPathLength;
-    Frame(16);
-    EXPECT_TRUE(m_stage->m_pathFinished);
-}
-
 TEST_F(PlayFrameTest, ALevelWithoutAPathOrSpeedIsNotWonOnItsFirstFrames) {
     StartRunning("stand");
     for (int i = 0; i < 20; ++i) {

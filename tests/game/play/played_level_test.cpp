@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "data/generators/campath_samples.h"
 #include "data/generators/object_meshes.h"
 #include "data/generators/oct_writer.h"
 #include "foundation/script_cache.h"
@@ -61,6 +62,17 @@ constexpr const char* kShop =
     "object\n{\n\tscript \"bug01\"\n\ttranslation 150 0 0\n"
     "\tpowerup 0 0 0 0 none thunder spell\n}\n";
 
+// A world's last level: a ride along +X from -200 to the origin, and the enemy of the arena at
+// the given x; the restart brings the enemy back, as a level started again does.
+std::string FinalObjects(int enemyX) {
+    return "object\n{\n\tscript \"bug01\"\n\ttranslation " + std::to_string(enemyX) +
+           " 0 0\n\tenemy 60 50 0 0 300 1 none 0\n}\n";
+}
+std::string FinalLevel(int enemyX) {
+    return "attachoctree \"arena\"\nviewdist 3000\npathname \"line\"\npathspeed 1\n" +
+           FinalObjects(enemyX);
+}
+
 class PlayedLevelTest : public RecordingEngineTest {
 protected:
     void SetUp() override {
@@ -72,6 +84,13 @@ protected:
         m_tree.Write("arena.oct", WriteOctLevel(arena));
         m_tree.Write("arena.scriptt", kLevel);
         m_tree.Write("shop.scriptt", kShop);
+        m_tree.Write("ahead.scriptt", FinalLevel(200));
+        m_tree.Write("aheadRestart.scriptt", FinalObjects(200));
+        m_tree.Write("behind.scriptt", FinalLevel(-100));
+        CampathContents line;
+        line.points = {CampathKey({-200, 0, 0}, {1, 0, 0}), CampathKey({-100, 0, 0}, {1, 0, 0}),
+                       CampathKey({0, 0, 0}, {1, 0, 0})};
+        m_tree.Write("line.campath", CampathBytes(line));
         m_tree.Write("bug01.scriptt",
                      "node { name \"bug01\" geometry { file \"crate\" } surface { } "
                      "transformation { } }\n");
@@ -177,4 +196,39 @@ TEST_F(PlayedLevelTest, AShotCollectsASpellPowerup) {
     EXPECT_EQ(m_stage->m_currentAttackSpell, 3) << "a new attack spell is selected at once";
     EXPECT_EQ(m_stage->m_statistics.GetCollected(), 1);
     EXPECT_EQ(m_stage->m_statistics.GetGoodShots(), 1);
+}
+
+TEST_F(PlayedLevelTest, AWorldsLastLevelWaitsAtThePathEndOnlyWhilePointsCanStillCome) {
+    const struct {
+        int32_t level;
+        const char* script;
+        bool killFirst;
+        bool waits;
+    } cases[] = {
+        {3, "ahead", false, true},     // the foe beyond the end
+        {16, "ahead", true, false},    // the foe shot before the end
+        {12, "behind", false, false},  // the foe left behind
+        {2, "ahead", false, false},    // not a world's last level
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + " " + c.script);
+        m_stage->m_levelNumber = c.level;
+        Play(c.script);
+        CGfxNode* node = FindEnemy();
+        ASSERT_NE(node, nullptr);
+        if (c.killFirst) {
+            dynamic_cast<CEnemy*>(node->GetComponent(&CEnemy::s_classDesc))->Kill();
+        }
+        m_stage->m_pathPosition = m_stage->GetPathHolder().GetPath()->GetEndTime();
+        m_clock.Advance(20);
+        m_stage->OnFrame();
+        EXPECT_EQ(m_stage->m_running, c.waits);
+        EXPECT_EQ(m_stage->m_pathFinished, !c.waits);
+        if (!c.waits) {
+            continue;
+        }
+        dynamic_cast<CEnemy*>(node->GetComponent(&CEnemy::s_classDesc))->Kill();
+        EXPECT_TRUE(m_stage->m_pathFinished) << "the next points end the level";
+        EXPECT_FALSE(m_stage->m_running);
+    }
 }
