@@ -27,12 +27,10 @@ public:
             return false;
         }
         m_window = FindGameWindow(m_server.Display());
-        return !m_window.empty() && MenuStands();
+        return !m_window.empty() &&
+               MenuStands(m_server.Display(), m_window, m_program.Directory().Path());
     }
-    void Keys(const std::string& keys) {
-        Xdotool(m_server.Display(), "windowfocus " + m_window + " key --delay 150 " + keys);
-        Sleep(600);
-    }
+    void Keys(const std::string& keys) { PressKeys(m_server.Display(), m_window, keys); }
     void Type(const std::string& text) {
         Xdotool(m_server.Display(), "windowfocus " + m_window + " type --delay 150 " + text);
     }
@@ -48,18 +46,6 @@ public:
     Program& GetProgram() { return m_program; }
 
 private:
-    // Waits until a screenshot can be taken, so the menu stands over the loaded scene.
-    bool MenuStands() {
-        for (int attempt = 0; attempt < 60; ++attempt) {
-            Keys("F7");
-            if (!Screenshots(m_program.Directory().Path()).empty()) {
-                Sleep(1000);
-                return true;
-            }
-        }
-        return false;
-    }
-
     XServer m_server{"800x600x24"};
     Program m_program;
     std::string m_window;

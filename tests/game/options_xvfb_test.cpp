@@ -58,24 +58,10 @@ double MeanBrightness(const std::string& framebuffer, const Rect& rect) {
 
 class OptionsEndToEnd : public ::testing::Test {
 protected:
-    void Keys(const std::string& keys) {
-        Xdotool(m_server.Display(), "windowfocus " + m_window + " key --delay 150 " + keys);
-        Sleep(600);
-    }
+    void Keys(const std::string& keys) { PressKeys(m_server.Display(), m_window, keys); }
     double Brightness() {
         return MeanBrightness(m_framebuffer.File("Xvfb_screen0"),
                               WindowRect(m_window, m_server.Display()));
-    }
-    // Waits until a screenshot can be taken, so the menu stands over the loaded scene.
-    bool MenuStands(const std::string& directory) {
-        for (int attempt = 0; attempt < 60; ++attempt) {
-            Keys("F7");
-            if (!Screenshots(directory).empty()) {
-                Sleep(1000);
-                return true;
-            }
-        }
-        return false;
     }
 
     TempDir m_framebuffer;
@@ -89,7 +75,7 @@ TEST_F(OptionsEndToEnd, ResolutionAndGammaFromTheMenus) {
     ASSERT_TRUE(program.Started());
     m_window = FindGameWindow(m_server.Display());
     ASSERT_FALSE(m_window.empty()) << "no window";
-    ASSERT_TRUE(MenuStands(program.Directory().Path()));
+    ASSERT_TRUE(MenuStands(m_server.Display(), m_window, program.Directory().Path()));
     // In a window the mode's size is the window's.
     Keys("F8");
     const Rect small{112, 84, 800, 600};

@@ -15,21 +15,7 @@ namespace {
 
 class SinglePlayerEndToEnd : public ::testing::Test {
 protected:
-    void Keys(const std::string& keys) {
-        Xdotool("", "windowfocus " + m_window + " key --delay 150 " + keys);
-        Sleep(600);
-    }
-    // Waits until a screenshot can be taken, so the menu stands over the loaded scene.
-    bool MenuStands(const std::string& directory) {
-        for (int attempt = 0; attempt < 60; ++attempt) {
-            Keys("F7");
-            if (!Screenshots(directory).empty()) {
-                Sleep(1000);
-                return true;
-            }
-        }
-        return false;
-    }
+    void Keys(const std::string& keys) { PressKeys("", m_window, keys); }
 
     std::string m_window;
 };
@@ -41,7 +27,7 @@ TEST_F(SinglePlayerEndToEnd, FromANewProfileIntoALevelAndToTheHighscores) {
     std::remove(highscores.c_str());
     m_window = FindGameWindow();
     ASSERT_FALSE(m_window.empty()) << "no window";
-    ASSERT_TRUE(MenuStands(program.Directory().Path()));
+    ASSERT_TRUE(MenuStands("", m_window, program.Directory().Path()));
 
     // Single player, new profile "Ann", create.
     Keys("Return Return");

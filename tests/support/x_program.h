@@ -211,6 +211,26 @@ inline Rect WaitForWindowRect(const std::string& window, const Rect& expected,
     return rect;
 }
 
+// Sends keys to the window and gives the program time to act on them.
+inline void PressKeys(const std::string& display, const std::string& window,
+                      const std::string& keys) {
+    Xdotool(display, "windowfocus " + window + " key --delay 150 " + keys);
+    Sleep(600);
+}
+
+// Waits until a screenshot can be taken, so the menu stands over the loaded scene.
+inline bool MenuStands(const std::string& display, const std::string& window,
+                       const std::string& directory) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        PressKeys(display, window, "F7");
+        if (!Screenshots(directory).empty()) {
+            Sleep(1000);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The program's standard error holds no sanitizer report.
 inline void ExpectNoSanitizerReport(const std::string& errors) {
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
