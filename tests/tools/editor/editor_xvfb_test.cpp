@@ -15,6 +15,7 @@
 #include "platform/posix/clock.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/x_program.h"
 
 namespace {
 
@@ -38,8 +39,7 @@ public:
         }
         setenv("SDL_VIDEODRIVER", "x11", 1);
         unsetenv("SDL_NO_SIGNAL_HANDLERS");
-        execl(FARROWDALE_DEVELOPER_BINARY, FARROWDALE_DEVELOPER_BINARY,
-              static_cast<char*>(nullptr));
+        execl(FARROWDALE_BINARY, FARROWDALE_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }
     ~DeveloperProgram() {
@@ -52,11 +52,7 @@ public:
     DeveloperProgram& operator=(const DeveloperProgram&) = delete;
 
     // The window's id, empty when none came up.
-    std::string Window() const {
-        const std::string found =
-            CommandOutput("timeout 60 xdotool search --sync --name '^FarrowDale$'");
-        return found.substr(0, found.find('\n'));
-    }
+    std::string Window() const { return FindGameWindow(); }
     // Asks the program to end as the window system does, and waits for it.
     bool Leave() {
         kill(m_child, SIGTERM);
@@ -94,11 +90,6 @@ size_t Count(const std::string& text, const std::string& part) {
         ++count;
     }
     return count;
-}
-
-void ExpectNoSanitizerReport(const std::string& report) {
-    EXPECT_EQ(report.find("Sanitizer"), std::string::npos) << report;
-    EXPECT_EQ(report.find("runtime error"), std::string::npos) << report;
 }
 
 TEST(EditorEndToEnd, PlacedObjectAndPathKeysAreSavedAndFoundAgain) {
