@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/engine_time.h"
 #include "foundation/gfx_file.h"
 #include "foundation/gfx_script.h"
 #include "foundation/global_folder.h"
@@ -29,7 +28,7 @@
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
 #include "gfx/scene/transformation.h"
-#include "tests/gfx/recording_fixture.h"
+#include "tests/game/data_tree_fixture.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,15 +49,8 @@ public:
     void SendGiveSpell(int32_t) override {}
 };
 
-class CampaignDataTest : public RecordingEngineTest {
+class CampaignDataTest : public DataTreeTest {
 protected:
-    void SetUp() override {
-        RecordingEngineTest::SetUp();
-        ResetEngineTime();
-        FreeCachedScripts();
-        MountGlobalFolder(FARROWDALE_DATA_DIR);
-        CapturedMessages::Clear();
-    }
     void TearDown() override {
         m_engine.GetScene()->Reset();
         m_engine.GetScene()->FlushDeletions();
@@ -70,19 +62,6 @@ protected:
     static bool Exists(const std::string& name) {
         CGfxFile file{CString(name)};
         return file.GetRecord() != nullptr;
-    }
-
-    template <typename Component>
-    std::vector<Component*> Find() {
-        std::vector<Component*> found;
-        const CGfxNodeList& objects = m_engine.GetScene()->GetObjects();
-        for (size_t i = 0; i < objects.Size(); ++i) {
-            if (auto* c = dynamic_cast<Component*>(
-                    objects.At(i)->GetComponent(&Component::s_classDesc))) {
-                found.push_back(c);
-            }
-        }
-        return found;
     }
 
     TempDir m_elsewhere;

@@ -3,9 +3,7 @@
 
 #include <string>
 
-#include "foundation/engine_time.h"
 #include "foundation/gfx_script.h"
-#include "foundation/global_folder.h"
 #include "foundation/script_cache.h"
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_sounds.h"
@@ -15,36 +13,16 @@
 #include "gfx/effects/particle_system.h"
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
-#include "tests/gfx/recording_fixture.h"
+#include "tests/game/data_tree_fixture.h"
 #include "tests/support/captured_messages.h"
 
 namespace {
 
-class DemoObjectsTest : public RecordingEngineTest {
+class DemoObjectsTest : public DataTreeTest {
 protected:
-    void SetUp() override {
-        RecordingEngineTest::SetUp();
-        ResetEngineTime();
-        FreeCachedScripts();
-        MountGlobalFolder(FARROWDALE_DATA_DIR);
-        CapturedMessages::Clear();
-    }
     void TearDown() override {
         m_engine.GetScene()->Reset();
         FreeCachedScripts();
-    }
-
-    template <typename Component>
-    std::vector<Component*> Find() {
-        std::vector<Component*> found;
-        const CGfxNodeList& objects = m_engine.GetScene()->GetObjects();
-        for (size_t i = 0; i < objects.Size(); ++i) {
-            if (auto* c = dynamic_cast<Component*>(
-                    objects.At(i)->GetComponent(&Component::s_classDesc))) {
-                found.push_back(c);
-            }
-        }
-        return found;
     }
 };
 
