@@ -28,7 +28,7 @@
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
 #include "gfx/scene/transformation.h"
-#include "tests/game/data_tree_fixture.h"
+#include "tests/gfx/data_tree_fixture.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/temp_dir.h"
 

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "data/generators/animation_samples.h"
-#include "foundation/engine_time.h"
 #include "foundation/gfx_script.h"
 #include "foundation/global_folder.h"
 #include "foundation/script_cache.h"
@@ -19,23 +18,15 @@
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
 #include "gfx/scene/transformation.h"
-#include "tests/gfx/recording_fixture.h"
+#include "tests/gfx/data_tree_fixture.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-class DemoEffectsTest : public RecordingEngineTest {
+class DemoEffectsTest : public DataTreeTest {
 protected:
-    void SetUp() override {
-        RecordingEngineTest::SetUp();
-        ResetEngineTime();
-        FreeCachedScripts();
-        MountGlobalFolder(FARROWDALE_DATA_DIR);
-        CapturedMessages::Install();
-        CapturedMessages::Clear();
-    }
     void TearDown() override {
         FreeCachedScripts();
         MountGlobalFolder(CString(m_elsewhere.Path()));

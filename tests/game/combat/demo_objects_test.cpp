@@ -13,7 +13,7 @@
 #include "gfx/effects/particle_system.h"
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
-#include "tests/game/data_tree_fixture.h"
+#include "tests/gfx/data_tree_fixture.h"
 #include "tests/support/captured_messages.h"
 
 namespace {
