@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -181,8 +182,25 @@ void BM_MountTree(benchmark::State& state) {
 }
 BENCHMARK(BM_MountTree)->Unit(benchmark::kMillisecond);
 
-// The least a mount must do: list each directory and stat each entry relative to it.
-size_t Walk(int directory) {
+bool IsComp(const char* name) {
+    const size_t length = std::strlen(name);
+    return length >= 5 && std::strcmp(name + length - 5, ".comp") == 0;
+}
+
+// The four bytes at the start of a ".comp" file: its uncompressed size.
+void ReadSizeWord(int directory, const char* name) {
+    const int file = openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        return;
+    }
+    uint8_t word[4];
+    benchmark::DoNotOptimize(pread(file, word, sizeof word, 0));
+    close(file);
+}
+
+// The least a mount must do: list each directory and stat each entry relative to it. With
+// sizeWords, also what the mount must do besides by design: read each ".comp" file's size word.
+size_t Walk(int directory, bool sizeWords) {
     const int listing = fcntl(directory, F_DUPFD_CLOEXEC, 0);
     DIR* dir = listing >= 0 ? fdopendir(listing) : nullptr;
     if (!dir) {
@@ -202,10 +220,13 @@ size_t Walk(int directory) {
         if (S_ISDIR(info.st_mode)) {
             const int child = openat(directory, entry->d_name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (child >= 0) {
-                files += Walk(child);
+                files += Walk(child, sizeWords);
                 close(child);
             }
         } else {
+            if (sizeWords && IsComp(entry->d_name)) {
+                ReadSizeWord(directory, entry->d_name);
+            }
             ++files;
         }
     }
@@ -213,15 +234,26 @@ size_t Walk(int directory) {
     return files;
 }
 
-void BM_BareWalk(benchmark::State& state) {
+void WalkTree(benchmark::State& state, bool sizeWords) {
     const int root = open(Tree().Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Walk(root));
+        benchmark::DoNotOptimize(Walk(root, sizeWords));
     }
     close(root);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kTreeFiles));
 }
+
+void BM_BareWalk(benchmark::State& state) {
+    WalkTree(state, false);
+}
 BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
+
+// Not the goal's baseline: shows how much of the mount's time over the bare walk the ".comp"
+// size words take, which no walk that leaves the files unopened pays.
+void BM_WalkWithSizeWords(benchmark::State& state) {
+    WalkTree(state, true);
+}
+BENCHMARK(BM_WalkWithSizeWords)->Unit(benchmark::kMillisecond);
 
 // Prints each run as usual and keeps its bytes per second for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -252,6 +284,11 @@ public:
         if (mount > 0 && walk > 0) {
             std::printf("mount: %.2f ms, bare walk: %.2f ms, ratio %.3f\n",
                         kTreeFiles / mount * 1e3, kTreeFiles / walk * 1e3, walk / mount);
+        }
+        const double withWords = Rate("BM_WalkWithSizeWords");
+        if (walk > 0 && withWords > 0) {
+            std::printf("walk with size words: %.2f ms, its ratio to the bare walk %.3f\n",
+                        kTreeFiles / withWords * 1e3, walk / withWords);
         }
     }
 

@@ -29,6 +29,10 @@ CLdrCompFolder::CLdrCompFolder(const char* root) : CLdrIndexedFolder(nullptr) {
 
 CLdrCompFolder::~CLdrCompFolder() = default;
 
+bool CLdrCompFolder::ReadsHead(const CString& name) const {
+    return LdrHasSuffix(name, kCompSuffix);
+}
+
 bool CLdrCompFolder::ReadSizeWord(const CString& name, uint8_t* word, uint64_t& length) {
     if (const CFileFind* entry = ScannedEntry()) {
         length = entry->GetLength();

@@ -10,6 +10,9 @@ public:
 
     CLdrRecord* AddRecord(const CString& name, CTime time, uint32_t size) override;
 
+protected:
+    bool ReadsHead(const CString& name) const override;
+
 private:
     // The first four bytes of the named file and its length.
     bool ReadSizeWord(const CString& name, uint8_t* word, uint64_t& length);

@@ -56,6 +56,10 @@ CLdrRecord* CLdrFolder::AddRecord(const CString& name, CTime time, uint32_t size
     return &record;
 }
 
+bool CLdrFolder::ReadsHead(const CString& /*name*/) const {
+    return false;
+}
+
 void CLdrFolder::Scan(const CString& directory) {
     ScanDirectory(directory, nullptr);
 }
@@ -65,11 +69,18 @@ void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent
     if (!(parent ? finder.FindFile(*parent) : finder.FindFile(DiskPath(directory)))) {
         return;
     }
+    // One buffer for every name of the directory: most are too long to fit a string's own room.
+    CString name = directory;
     while (finder.FindNextFile()) {
-        const CString name = directory + finder.GetFileName();
+        name.resize(directory.size());
+        name += finder.GetFileName();
         if (finder.IsDirectory()) {
             ScanDirectory(name + "\\", &finder);
             continue;
+        }
+        // A layer that reads the file anyway takes its length and time from that one open.
+        if (ReadsHead(name)) {
+            finder.OpenFile();
         }
         // Links, pipes and devices are no data files; a size past 32 bits cannot be recorded.
         if (!finder.IsRegularFile() || finder.GetLength() > std::numeric_limits<uint32_t>::max()) {

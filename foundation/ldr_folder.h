@@ -52,6 +52,8 @@ protected:
     // The entry AddRecord is being called for while a scan walks the disk, null otherwise: it
     // reads the file relative to its open directory.
     const CFileFind* ScannedEntry() const { return m_scanned; }
+    // Whether AddRecord reads the start of the named file while the scan is on it.
+    virtual bool ReadsHead(const CString& name) const;
 
     std::unique_ptr<CLdrRecordBlock> m_firstBlock;
     CLdrRecordBlock* m_currentBlock = nullptr;

@@ -11,8 +11,17 @@
 
 namespace {
 
+// Room for a few hundred entries per listing call: a directory of a data tree usually comes in
+// one call and the empty one that ends it.
+constexpr size_t kListingBytes = 32 * 1024;
+
+void Describe(const struct stat& info, CTime& lastWrite, uint64_t& length) {
+    lastWrite = CTime(static_cast<int64_t>(info.st_mtim.tv_sec));
+    length = static_cast<uint64_t>(info.st_size);
+}
+
 bool IsDots(const char* name) {
-    return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 }  // namespace
@@ -21,12 +30,22 @@ CFileFind::~CFileFind() {
     Close();
 }
 
+void CFileFind::CloseFile() {
+    if (m_file >= 0) {
+        ::close(m_file);
+        m_file = -1;
+    }
+}
+
 void CFileFind::Close() {
+    CloseFile();
     if (m_descriptor >= 0) {
         ::close(m_descriptor);
         m_descriptor = -1;
     }
+    m_names.clear();
     m_entries.clear();
+    m_name.clear();
     m_next = 0;
 }
 
@@ -45,50 +64,128 @@ bool CFileFind::FindFile(const CFileFind& parent) {
                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+// The kinds the listing tells are taken as they are; an entry whose kind it does not tell is
+// looked at when asked.
 bool CFileFind::ReadEntries(int descriptor) {
     if (descriptor < 0) {
         return false;
     }
     m_descriptor = descriptor;
-    // The listing gets its own descriptor: closing it must leave the directory open.
-    const int listing = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-    DIR* dir = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    if (!dir) {
-        if (listing >= 0) {
-            ::close(listing);
-        }
-        Close();
-        return false;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        if (IsDots(entry->d_name)) {
+    alignas(dirent64) char listing[kListingBytes];
+    for (;;) {
+        const ssize_t got = ::getdents64(descriptor, listing, sizeof listing);
+        if (got < 0 && errno == EINTR) {
             continue;
         }
-        Entry found;
-        found.name = entry->d_name;
-        struct stat info {};
-        if (::fstatat(descriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (S_ISDIR(info.st_mode)) {
-                found.kind = Kind::directory;
-            } else if (S_ISREG(info.st_mode)) {
-                found.kind = Kind::file;
-            }
-            found.lastWrite = CTime(static_cast<int64_t>(info.st_mtim.tv_sec));
-            found.length = static_cast<uint64_t>(info.st_size);
+        if (got <= 0) {
+            break;
         }
-        m_entries.push_back(std::move(found));
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(listing + at);
+            at += entry->d_reclen;
+            if (IsDots(entry->d_name)) {
+                continue;
+            }
+            Entry found;
+            found.nameOffset = m_names.size();
+            switch (entry->d_type) {
+                case DT_UNKNOWN:
+                    break;
+                case DT_REG:
+                    found.kind = Kind::file;
+                    break;
+                case DT_DIR:
+                    found.kind = Kind::directory;
+                    break;
+                default:
+                    found.kind = Kind::other;
+                    break;
+            }
+            m_names.insert(m_names.end(), entry->d_name,
+                           entry->d_name + std::strlen(entry->d_name) + 1);
+            m_entries.push_back(found);
+        }
     }
-    ::closedir(dir);
-    std::sort(m_entries.begin(), m_entries.end(),
-              [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    const char* names = m_names.data();
+    std::sort(m_entries.begin(), m_entries.end(), [names](const Entry& a, const Entry& b) {
+        return std::strcmp(names + a.nameOffset, names + b.nameOffset) < 0;
+    });
     return true;
 }
 
 bool CFileFind::FindNextFile() {
+    CloseFile();
     if (m_next >= m_entries.size()) {
         return false;
     }
+    m_name.assign(m_names.data() + m_entries[m_next].nameOffset);
     ++m_next;
+    return true;
+}
+
+const CFileFind::Entry& CFileFind::Looked() const {
+    Entry& entry = m_entries[m_next - 1];
+    if (entry.looked) {
+        return entry;
+    }
+    entry.looked = true;
+    struct stat info {};
+    if (::fstatat(m_descriptor, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        entry.kind = Kind::other;
+        return entry;
+    }
+    entry.kind = S_ISDIR(info.st_mode)   ? Kind::directory
+                 : S_ISREG(info.st_mode) ? Kind::file
+                                         : Kind::other;
+    Describe(info, entry.lastWrite, entry.length);
+    return entry;
+}
+
+bool CFileFind::IsDirectory() const {
+    const Kind kind = m_entries[m_next - 1].kind;
+    return kind == Kind::directory || (kind == Kind::unknown && Looked().kind == Kind::directory);
+}
+
+bool CFileFind::IsRegularFile() const {
+    const Kind kind = m_entries[m_next - 1].kind;
+    return (kind == Kind::file || kind == Kind::unknown) && Looked().kind == Kind::file;
+}
+
+CTime CFileFind::GetLastWriteTime() const {
+    return Looked().lastWrite;
+}
+
+uint64_t CFileFind::GetLength() const {
+    return Looked().length;
+}
+
+bool CFileFind::OpenFile() {
+    if (m_next == 0 || m_file >= 0) {
+        return m_file >= 0;
+    }
+    Entry& entry = m_entries[m_next - 1];
+    if (entry.kind != Kind::file) {
+        return false;
+    }
+    const int file =
+        ::openat(m_descriptor, m_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(file, &info) != 0) {
+        ::close(file);
+        return false;
+    }
+    entry.looked = true;
+    Describe(info, entry.lastWrite, entry.length);
+    // The name may have been replaced by something else since the listing.
+    if (!S_ISREG(info.st_mode)) {
+        entry.kind = S_ISDIR(info.st_mode) ? Kind::directory : Kind::other;
+        ::close(file);
+        return false;
+    }
+    m_file = file;
     return true;
 }
 
@@ -96,14 +193,16 @@ size_t CFileFind::ReadHead(void* buffer, size_t n) const {
     if (m_descriptor < 0 || m_next == 0) {
         return 0;
     }
-    const int file = ::openat(m_descriptor, GetFileName().c_str(),
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int file = m_file >= 0 ? m_file
+                                 : ::openat(m_descriptor, GetFileName().c_str(),
+                                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) {
         return 0;
     }
     size_t done = 0;
     while (done < n) {
-        const ssize_t got = ::read(file, static_cast<char*>(buffer) + done, n - done);
+        const ssize_t got =
+            ::pread(file, static_cast<char*>(buffer) + done, n - done, static_cast<off_t>(done));
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -112,6 +211,8 @@ size_t CFileFind::ReadHead(void* buffer, size_t n) const {
         }
         done += static_cast<size_t>(got);
     }
-    ::close(file);
+    if (file != m_file) {
+        ::close(file);
+    }
     return done;
 }

@@ -111,12 +111,27 @@ TEST(LdrFolder, LinksAndSpecialFilesAreNotMounted) {
     ASSERT_EQ(symlink("target.txt", tree.File("link.txt").c_str()), 0);
     // Opening a pipe for reading would wait for a writer forever.
     ASSERT_EQ(mkfifo(tree.File("pipe.txt").c_str(), 0600), 0);
+    // A ".comp" name is opened for its size word only when it is a regular file.
+    tree.Write("packed.txt.comp", MakeCompFile(BytesOf("packed")));
+    ASSERT_EQ(symlink("packed.txt.comp", tree.File("link-packed.txt.comp").c_str()), 0);
+    ASSERT_EQ(mkfifo(tree.File("pipe-packed.txt.comp").c_str(), 0600), 0);
+    tree.Write("folder.comp/inside.txt", "in a folder");
     tree.Mount();
-    EXPECT_EQ(Contents("loop\\inside.txt"), "inside");
-    EXPECT_EQ(Contents("loop\\again\\target.txt"), "<missing>");
-    EXPECT_EQ(Contents("link.txt"), "<missing>");
-    EXPECT_EQ(Contents("pipe.txt"), "<missing>");
-    EXPECT_EQ(GetGlobalFolder().GetRecordCount(), 2u);
+    const std::map<std::string, std::string> cases = {
+        {"loop\\inside.txt", "inside"},
+        {"loop\\again\\target.txt", "<missing>"},
+        {"link.txt", "<missing>"},
+        {"pipe.txt", "<missing>"},
+        {"packed.txt", "packed"},
+        {"link-packed.txt", "<missing>"},
+        {"pipe-packed.txt", "<missing>"},
+        {"folder.comp\\inside.txt", "in a folder"},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(Contents(name), expected) << name;
+    }
+    EXPECT_EQ(GetGlobalFolder().GetRecordCount(), 4u);
+    EXPECT_TRUE(CapturedMessages::Texts().empty());
     CFile pipe;
     EXPECT_FALSE(pipe.Open(tree.File("pipe.txt")));
     EXPECT_FALSE(pipe.Open(tree.File("loop")));
