@@ -13,11 +13,20 @@ const CRuntimeClass CNetArchivePacket::classCNetArchivePacket{"CNetArchivePacket
                                                               &CreateObjectOf<CNetArchivePacket>,
                                                               &CNetDynPacket::classCNetDynPacket};
 
-CNetArchivePacket::CNetArchivePacket()
-    : m_memFile(std::make_unique<CMemFile>(kGrowBytes)),
-      m_archive(std::make_unique<CArchive>(m_memFile.get(), CArchive::store)) {
+CNetArchivePacket::CNetArchivePacket() = default;
+
+void CNetArchivePacket::OpenStore() {
+    m_memFile = std::make_unique<CMemFile>(kGrowBytes);
+    m_archive = std::make_unique<CArchive>(m_memFile.get(), CArchive::store);
     const uint8_t room[kHeaderSize] = {};
     m_memFile->Write(room, kHeaderSize);
+}
+
+CArchive& CNetArchivePacket::GetArchive() {
+    if (!m_archive) {
+        OpenStore();
+    }
+    return *m_archive;
 }
 
 const CRuntimeClass* CNetArchivePacket::GetRuntimeClass() const {
@@ -28,6 +37,9 @@ CNetArchivePacket::~CNetArchivePacket() = default;
 
 void CNetArchivePacket::BeginSend() {
     if (!m_finished) {
+        if (!m_archive) {
+            OpenStore();
+        }
         size_t length = 0;
         m_detachedBody = m_memFile->Detach(length);
         m_finished = true;
@@ -59,7 +71,7 @@ void CNetArchivePacket::TakeReceivedBody(CNetArchivePacket& receiver) {
 }
 
 void CNetArchivePacket::WriteObjectRef(CNetSharedBase* object) {
-    CArchive& archive = *m_archive;
+    CArchive& archive = GetArchive();
     if (!object) {
         archive << kRefNone;
         return;
@@ -79,7 +91,7 @@ void CNetArchivePacket::WriteObjectRef(CNetSharedBase* object) {
 }
 
 CNetSharedBase* CNetArchivePacket::ReadObjectRef() {
-    CArchive& archive = *m_archive;
+    CArchive& archive = GetArchive();
     uint32_t kind = 0;
     uint32_t value = 0;
     archive >> kind;

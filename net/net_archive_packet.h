@@ -28,7 +28,7 @@ public:
     void BeginSend() override;
     void OnReceiveComplete() override;
 
-    CArchive& GetArchive() { return *m_archive; }
+    CArchive& GetArchive();
 
     // The first reference to an object on a connection goes by id, later ones by the index the
     // object took in the connection's sent-object table.
@@ -44,6 +44,9 @@ protected:
     void TakeReceivedBody(CNetArchivePacket& receiver);
 
 private:
+    // Receivers and decoded messages never store: the storing archive is made when first asked.
+    void OpenStore();
+
     // Declared before the archive, which reads and writes it.
     std::unique_ptr<CMemFile> m_memFile;
     std::unique_ptr<CArchive> m_archive;
