@@ -567,6 +567,27 @@ void CAsyncSocket::RunPassHooks() {
     }
 }
 
+// A poll of one connection only waiting for data tells no more than a read, which brings the
+// data in the same call. The read is tried while the pass need not wait, or while the system may
+// still hold bytes; a pass that must wait for the next ones polls.
+bool CAsyncSocket::PassWithoutPoll(int waitMilliseconds) {
+    if (m_state != State::connected || PollInterest() != POLLIN || m_inputEndState >= 0) {
+        return false;
+    }
+    if (!HasBufferedInput()) {
+        if (m_inputDrained && waitMilliseconds > 0) {
+            return false;
+        }
+        m_inputDrained = false;
+        if (InputState(0) == kInputNothing) {
+            return waitMilliseconds <= 0;
+        }
+    }
+    CallbackScope scope;
+    Dispatch(POLLIN);
+    return true;
+}
+
 void CAsyncSocket::PumpEvents(int waitMilliseconds) {
     SocketRegistry& registry = Registry();
     if (registry.callbackDepth > 0) {
@@ -576,15 +597,26 @@ void CAsyncSocket::PumpEvents(int waitMilliseconds) {
     CloseRegistryHoles();
     bool anyOpen = false;
     bool inputWaiting = false;
+    size_t watched = 0;
+    CAsyncSocket* lastWatched = nullptr;
     const size_t count = registry.sockets.size();
     for (size_t i = 0; i < count; ++i) {
-        const CAsyncSocket* socket = registry.sockets[i];
+        CAsyncSocket* socket = registry.sockets[i];
         const short interest = socket->PollInterest();
         anyOpen = anyOpen || socket->m_fd >= 0;
         inputWaiting = inputWaiting || ((interest & POLLIN) && socket->HasBufferedInput());
         registry.polls[i] = {interest != 0 ? socket->m_fd : -1, interest, 0};
+        if (interest != 0) {
+            ++watched;
+            lastWatched = socket;
+        }
     }
     if (!anyOpen) {
+        return;
+    }
+    if (watched == 1 && lastWatched->PassWithoutPoll(waitMilliseconds)) {
+        RunPassHooks();
+        FreeDeletedSockets();
         return;
     }
     // Bytes already read wait for nobody. With nothing to watch (a resting listener) the pass

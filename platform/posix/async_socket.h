@@ -50,7 +50,8 @@ void WSASetLastError(int error);
 // serves first, so a small message's length and body cost one system call. A read that comes back
 // short leaves nothing in the system: until the next pass reports data, Receive then answers
 // WSAEWOULDBLOCK without asking again. Bytes left in the buffer are delivered on the next pass
-// without waiting.
+// without waiting. When a connection waiting only for data is the one socket to watch (a running
+// game's), a pass that need not wait reads it instead of polling, so its data costs one call.
 //
 // A listening socket whose accept fails for want of resources (descriptors, memory) rests for
 // kAcceptRetryMs before it is watched again: the pending connection stays ready, and watching it
@@ -136,6 +137,9 @@ private:
     // Reads into the buffer only when the owner's reads of this pass left it unknown.
     int InputState(short ready);
     int PendingError() const;
+    // Runs the pass of a lone watched socket with a read instead of a poll; false when the pass
+    // still has to poll.
+    bool PassWithoutPoll(int waitMilliseconds);
     void Attach(int fd, long events);
     void ResetInput();
     bool IsAcceptResting() const;

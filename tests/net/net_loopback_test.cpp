@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <string>
 
 #include "data/generators/net_stream.h"
 #include "tests/net/net_loopback_support.h"
@@ -199,6 +203,64 @@ TEST_F(LoopbackTest, AResetWithOnlyTheReceiverQueuedReachesTheListener) {
     ASSERT_TRUE(PumpUntil([&] { return !host.connectionListener.closes.empty(); }));
     PumpPasses(3);
     EXPECT_EQ(host.connectionListener.closes, (std::vector<int>{WSAECONNRESET}));
+}
+
+// Once the listener is gone the connection is the only socket to watch, as in a running level,
+// and a pass may read it without polling. Messages, the receive budget, the end of the stream and
+// a reset arrive as they do through a poll, whether the passes wait or not.
+TEST_F(LoopbackTest, ALoneConnectionGetsEveryEventWithOrWithoutWaiting) {
+    constexpr int kMessages = 600;
+    Bytes flood = Frame(NetBodyByName("CMPTestSpell", U32(0)));
+    Strings spells{"spell 0"};
+    for (uint32_t i = 1; i < kMessages; ++i) {
+        const Bytes next = Frame(NetBodyByIndex(0, U32(i)));
+        flood.insert(flood.end(), next.begin(), next.end());
+        spells.push_back("spell " + std::to_string(i));
+    }
+    struct Case {
+        const char* name;
+        int wait;
+        bool reset;
+        int close;
+    };
+    const Case cases[] = {
+        {"passes without waiting, the end of the stream", 0, false, 0},
+        {"passes without waiting, a reset", 0, true, WSAECONNRESET},
+        {"waiting passes, the end of the stream", 5, false, 0},
+        {"waiting passes, a reset", 5, true, WSAECONNRESET},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageLog::Reset();
+        Host host;
+        RawPeer peer(host.port);
+        ASSERT_TRUE(PumpUntil([&] { return host.Connected(); }));
+        host.listening.reset();
+        size_t mostInOnePass = 0;
+        const auto pumpUntil = [&](const std::function<bool()>& done) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!done() && std::chrono::steady_clock::now() < deadline) {
+                const size_t before = MessageLog::Get().count;
+                CAsyncSocket::PumpEvents(c.wait);
+                mostInOnePass = std::max(mostInOnePass, MessageLog::Get().count - before);
+            }
+            return done();
+        };
+        peer.Write(flood);
+        ASSERT_TRUE(pumpUntil([] { return MessageLog::Get().count >= kMessages; }));
+        EXPECT_LE(mostInOnePass, size_t{CNetSocket::kMaxMessagesPerPump});
+        EXPECT_EQ(MessageLog::Get().received, spells);
+        if (c.reset) {
+            peer.Reset();
+        } else {
+            peer.FinishWriting();
+        }
+        ASSERT_TRUE(pumpUntil([&] { return !host.connectionListener.closes.empty(); }));
+        for (int pass = 0; pass < 3; ++pass) {
+            CAsyncSocket::PumpEvents(c.wait);
+        }
+        EXPECT_EQ(host.connectionListener.closes, (std::vector<int>{c.close}));
+    }
 }
 
 TEST_F(LoopbackTest, HostAgainOnTheSamePortRightAfterAClose) {
