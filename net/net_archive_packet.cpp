@@ -9,6 +9,15 @@ constexpr size_t kGrowBytes = 1024;
 
 }  // namespace
 
+struct CNetArchivePacket::Stream {
+    explicit Stream(size_t growBytes) : file(growBytes), archive(&file, CArchive::store) {}
+    Stream(const uint8_t* data, size_t size) : file(data, size), archive(&file, CArchive::load) {}
+
+    // Declared before the archive, which reads and writes it.
+    CMemFile file;
+    CArchive archive;
+};
+
 const CRuntimeClass CNetArchivePacket::classCNetArchivePacket{"CNetArchivePacket", 0xFFFF,
                                                               &CreateObjectOf<CNetArchivePacket>,
                                                               &CNetDynPacket::classCNetDynPacket};
@@ -16,17 +25,16 @@ const CRuntimeClass CNetArchivePacket::classCNetArchivePacket{"CNetArchivePacket
 CNetArchivePacket::CNetArchivePacket() = default;
 
 void CNetArchivePacket::OpenStore() {
-    m_memFile = std::make_unique<CMemFile>(kGrowBytes);
-    m_archive = std::make_unique<CArchive>(m_memFile.get(), CArchive::store);
+    m_stream = std::make_unique<Stream>(kGrowBytes);
     const uint8_t room[kHeaderSize] = {};
-    m_memFile->Write(room, kHeaderSize);
+    m_stream->file.Write(room, kHeaderSize);
 }
 
 CArchive& CNetArchivePacket::GetArchive() {
-    if (!m_archive) {
+    if (!m_stream) {
         OpenStore();
     }
-    return *m_archive;
+    return m_stream->archive;
 }
 
 const CRuntimeClass* CNetArchivePacket::GetRuntimeClass() const {
@@ -37,11 +45,11 @@ CNetArchivePacket::~CNetArchivePacket() = default;
 
 void CNetArchivePacket::BeginSend() {
     if (!m_finished) {
-        if (!m_archive) {
+        if (!m_stream) {
             OpenStore();
         }
         size_t length = 0;
-        m_detachedBody = m_memFile->Detach(length);
+        m_detachedBody = m_stream->file.Detach(length);
         m_finished = true;
         // Without the room the memory ran out before anything was written.
         if (length < kHeaderSize) {
@@ -54,20 +62,18 @@ void CNetArchivePacket::BeginSend() {
 }
 
 void CNetArchivePacket::OnReceiveComplete() {
-    m_archive.reset();
-    m_memFile = std::make_unique<CMemFile>(GetData(), GetSize());
-    m_archive = std::make_unique<CArchive>(m_memFile.get(), CArchive::load);
+    m_stream.reset();
+    m_stream = std::make_unique<Stream>(GetData(), GetSize());
 }
 
 void CNetArchivePacket::TakeReceivedBody(CNetArchivePacket& receiver) {
     uint8_t* body = receiver.GetData();
     const uint32_t size = receiver.GetSize();
     std::unique_ptr<uint8_t[]> owned = std::move(receiver.m_ownedData);
-    m_archive.reset();
+    m_stream.reset();
     SetData(body, size);
     m_ownedData = std::move(owned);
-    m_memFile = std::move(receiver.m_memFile);
-    m_archive = std::move(receiver.m_archive);
+    m_stream = std::move(receiver.m_stream);
 }
 
 void CNetArchivePacket::WriteObjectRef(CNetSharedBase* object) {

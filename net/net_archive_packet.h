@@ -44,12 +44,13 @@ protected:
     void TakeReceivedBody(CNetArchivePacket& receiver);
 
 private:
+    // The memory file and the archive over it, made and freed in one piece.
+    struct Stream;
+
     // Receivers and decoded messages never store: the storing archive is made when first asked.
     void OpenStore();
 
-    // Declared before the archive, which reads and writes it.
-    std::unique_ptr<CMemFile> m_memFile;
-    std::unique_ptr<CArchive> m_archive;
+    std::unique_ptr<Stream> m_stream;
     bool m_finished = false;
     std::unique_ptr<uint8_t[]> m_detachedBody;
 };
