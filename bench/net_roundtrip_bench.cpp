@@ -528,6 +528,7 @@ void BM_LayerRoundTripToAPeerProcess(benchmark::State& state) {
         return;
     }
     int32_t value = 0;
+    const uint64_t systemCalls = g_systemCalls;
     for (auto _ : state) {
         const uint64_t wanted = g_pongs + 1;
         joiner.socket->QueueSend(new CBenchPing(++value));
@@ -539,6 +540,7 @@ void BM_LayerRoundTripToAPeerProcess(benchmark::State& state) {
             break;
         }
     }
+    CountSystemCalls(state, systemCalls);
     state.counters["round_trips_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -586,12 +588,14 @@ void BM_RawTcpPingPongToAPeerProcess(benchmark::State& state) {
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
     const std::vector<uint8_t> ping = PingBytes();
     std::vector<uint8_t> buffer(ping.size());
+    const uint64_t systemCalls = g_systemCalls;
     for (auto _ : state) {
         if (!Exchange(client, client, ping, buffer)) {
             state.SkipWithError("exchange failed");
             break;
         }
     }
+    CountSystemCalls(state, systemCalls);
     state.counters["round_trips_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     close(client);
@@ -642,7 +646,9 @@ int main(int argc, char** argv) {
     if (peerLayer > 0 && peerRaw > 0) {
         std::printf("; round trip time layer/raw: %.2fx", peerRaw / peerLayer);
     }
-    std::printf("\n");
+    std::printf("; system calls per round trip on this side: %.1f layer, %.1f raw\n",
+                values["BM_LayerRoundTripToAPeerProcess/system_calls_per_round_trip"],
+                values["BM_RawTcpPingPongToAPeerProcess/system_calls_per_round_trip"]);
     const double flood = values["BM_LayerFlood/messages_per_s"];
     const double rawFlood = values["BM_RawFlood/messages_per_s"];
     std::printf("flood: %.0f messages/s handled; raw TCP: %.0f messages/s", flood, rawFlood);
