@@ -1,7 +1,5 @@
 #include "foundation/ldr_comp_folder.h"
 
-#include <cstring>
-
 #include "foundation/byte_reader.h"
 #include "foundation/ldr_decompressor.h"
 #include "foundation/ldr_report.h"
@@ -15,11 +13,6 @@ constexpr size_t kCompSuffixLength = 5;
 constexpr uint64_t kSizeWordBytes = 4;
 
 }  // namespace
-
-bool LdrHasSuffix(const CString& name, const char* suffix) {
-    const size_t length = std::strlen(suffix);
-    return name.size() >= length && name.compare(name.size() - length, length, suffix) == 0;
-}
 
 CLdrCompFolder::CLdrCompFolder(const char* root) : CLdrIndexedFolder(nullptr) {
     if (root) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "foundation/ldr_indexed_folder.h"
 
 // Adds ".comp" files: one LZSS-compressed file each, recorded under the name without the suffix.
@@ -19,4 +21,7 @@ private:
 };
 
 // True when name ends with suffix exactly (letter case included).
-bool LdrHasSuffix(const CString& name, const char* suffix);
+inline bool LdrHasSuffix(const CString& name, const char* suffix) {
+    const size_t length = std::char_traits<char>::length(suffix);
+    return name.size() >= length && name.compare(name.size() - length, length, suffix) == 0;
+}

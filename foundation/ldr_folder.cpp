@@ -7,15 +7,23 @@
 #include "foundation/ldr_report.h"
 #include "platform/posix/file_find.h"
 
-CString LdrNormalizeName(const CString& name) {
-    CString lower = name;
-    for (char& c : lower) {
+namespace {
+
+void NormalizeInPlace(CString& name) {
+    for (char& c : name) {
         if (c >= 'A' && c <= 'Z') {
             c = static_cast<char>(c - 'A' + 'a');
         } else if (c == '/') {
             c = '\\';
         }
     }
+}
+
+}  // namespace
+
+CString LdrNormalizeName(const CString& name) {
+    CString lower = name;
+    NormalizeInPlace(lower);
     return lower;
 }
 
@@ -48,8 +56,11 @@ CLdrRecord* CLdrFolder::AddRecord(const CString& name, CTime time, uint32_t size
     CLdrRecord& record =
         m_currentBlock->records[CLdrRecordBlock::kSlots - m_currentBlock->freeCount];
     --m_currentBlock->freeCount;
-    record.name = LdrNormalizeName(name);
-    record.path = name;
+    record.name = name;
+    NormalizeInPlace(record.name);
+    if (record.name != name) {
+        record.path = name;
+    }
     record.time = time;
     record.size = size;
     ++m_recordCount;

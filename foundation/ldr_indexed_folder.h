@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "foundation/ldr_disk_folder.h"
 
 // Adds the sorted table: mounting sorts the records and hides older copies of a name, and
@@ -17,7 +20,14 @@ public:
     virtual void Sort(uint32_t first, uint32_t end);
 
 private:
+    // The records being sorted, by their number from the first, and the order reached so far.
+    struct SortOrder {
+        std::vector<CLdrRecord*> records;
+        std::vector<uint32_t> numbers;
+    };
+
+    void SortNumbers(SortOrder& order, uint32_t first, uint32_t end);
     // Splits first to end around its middle record and returns where that record rests.
-    uint32_t Partition(uint32_t first, uint32_t end);
+    uint32_t Partition(SortOrder& order, uint32_t first, uint32_t end);
     void MarkShadowed();
 };

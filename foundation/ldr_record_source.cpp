@@ -27,7 +27,8 @@ CLdrRecordSource::CLdrRecordSource() = default;
 CLdrRecordSource::~CLdrRecordSource() = default;
 
 CString CLdrRecordSource::ReportName(const CLdrRecord& record) {
-    return HoldsStream(record) && !InArchive(record) ? record.path + kCompSuffix : record.path;
+    return HoldsStream(record) && !InArchive(record) ? record.GetPath() + kCompSuffix
+                                                     : record.GetPath();
 }
 
 bool CLdrRecordSource::Open(const CLdrFolder& folder, const CLdrRecord& record) {

@@ -20,6 +20,14 @@ void Describe(const struct stat& info, CTime& lastWrite, uint64_t& length) {
     length = static_cast<uint64_t>(info.st_size);
 }
 
+uint64_t SortKey(const char* name, size_t length) {
+    uint64_t key = 0;
+    for (size_t i = 0; i < sizeof key; ++i) {
+        key = key << 8 | (i < length ? static_cast<unsigned char>(name[i]) : 0u);
+    }
+    return key;
+}
+
 bool IsDots(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
@@ -88,6 +96,8 @@ bool CFileFind::ReadEntries(int descriptor) {
             }
             Entry found;
             found.nameOffset = m_names.size();
+            found.nameLength = std::strlen(entry->d_name);
+            found.sortKey = SortKey(entry->d_name, found.nameLength);
             switch (entry->d_type) {
                 case DT_UNKNOWN:
                     break;
@@ -101,14 +111,14 @@ bool CFileFind::ReadEntries(int descriptor) {
                     found.kind = Kind::other;
                     break;
             }
-            m_names.insert(m_names.end(), entry->d_name,
-                           entry->d_name + std::strlen(entry->d_name) + 1);
+            m_names.insert(m_names.end(), entry->d_name, entry->d_name + found.nameLength + 1);
             m_entries.push_back(found);
         }
     }
     const char* names = m_names.data();
     std::sort(m_entries.begin(), m_entries.end(), [names](const Entry& a, const Entry& b) {
-        return std::strcmp(names + a.nameOffset, names + b.nameOffset) < 0;
+        return a.sortKey != b.sortKey ? a.sortKey < b.sortKey
+                                      : std::strcmp(names + a.nameOffset, names + b.nameOffset) < 0;
     });
     return true;
 }
@@ -118,7 +128,7 @@ bool CFileFind::FindNextFile() {
     if (m_next >= m_entries.size()) {
         return false;
     }
-    m_name.assign(m_names.data() + m_entries[m_next].nameOffset);
+    m_name.assign(m_names.data() + m_entries[m_next].nameOffset, m_entries[m_next].nameLength);
     ++m_next;
     return true;
 }

@@ -43,6 +43,9 @@ private:
     enum class Kind : uint8_t { unknown, file, directory, other };
     struct Entry {
         size_t nameOffset = 0;
+        size_t nameLength = 0;
+        // The first eight bytes of the name as one number, so most comparisons need no more.
+        uint64_t sortKey = 0;
         Kind kind = Kind::unknown;
         // Whether time and length are known (from a stat or from the open file).
         bool looked = false;

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "data/generators/ldr_demo_data.h"
 #include "foundation/gfx_file.h"
 #include "foundation/gfx_file_iterator.h"
 #include "foundation/global_folder.h"
+#include "foundation/ldr_indexed_folder.h"
 #include "tests/foundation/ldr_test_fixture.h"
 
 namespace {
@@ -118,14 +120,10 @@ TEST(LdrFolder, LinksAndSpecialFilesAreNotMounted) {
     tree.Write("folder.comp/inside.txt", "in a folder");
     tree.Mount();
     const std::map<std::string, std::string> cases = {
-        {"loop\\inside.txt", "inside"},
-        {"loop\\again\\target.txt", "<missing>"},
-        {"link.txt", "<missing>"},
-        {"pipe.txt", "<missing>"},
-        {"packed.txt", "packed"},
-        {"link-packed.txt", "<missing>"},
-        {"pipe-packed.txt", "<missing>"},
-        {"folder.comp\\inside.txt", "in a folder"},
+        {"loop\\inside.txt", "inside"},   {"loop\\again\\target.txt", "<missing>"},
+        {"link.txt", "<missing>"},        {"pipe.txt", "<missing>"},
+        {"packed.txt", "packed"},         {"link-packed.txt", "<missing>"},
+        {"pipe-packed.txt", "<missing>"}, {"folder.comp\\inside.txt", "in a folder"},
     };
     for (const auto& [name, expected] : cases) {
         EXPECT_EQ(Contents(name), expected) << name;
@@ -257,6 +255,81 @@ TEST(LdrFolder, MountSortsManyRecordsAcrossBlocks) {
     for (int i = 0; i < 70; ++i) {
         const std::string name = "n" + std::to_string(i) + ".txt";
         EXPECT_EQ(Contents(name), i % 5 == 0 ? "loose" : "archived") << name;
+    }
+}
+
+namespace {
+
+// Records added straight to an indexed folder, to sort without a disk.
+class CSortedFolder : public CLdrIndexedFolder {
+public:
+    CSortedFolder() : CLdrIndexedFolder(nullptr) {}
+    void Index() { RebuildIndex(); }
+};
+
+struct SortItem {
+    std::string name;
+    int64_t time;
+    uint32_t tag;
+};
+
+// The mount's sort as written down, swapping whole items.
+void ReferenceSort(std::vector<SortItem>& items, size_t first, size_t end) {
+    if (end - first < 2) {
+        return;
+    }
+    const auto before = [&items](size_t a, size_t b) {
+        return items[a].name != items[b].name ? items[a].name < items[b].name
+                                              : items[a].time <= items[b].time;
+    };
+    size_t last = end - 1;
+    size_t mid = (first + last) / 2;
+    size_t lo = first;
+    for (;;) {
+        while (lo < mid && before(lo, mid)) {
+            ++lo;
+        }
+        while (mid < last && before(mid, last)) {
+            --last;
+        }
+        if (lo == last) {
+            break;
+        }
+        std::swap(items[lo], items[last]);
+        if (lo == mid) {
+            mid = last;
+        } else if (last == mid) {
+            mid = lo;
+        }
+    }
+    ReferenceSort(items, first, mid);
+    ReferenceSort(items, mid + 1, end);
+}
+
+}  // namespace
+
+// Many equal names and times: which copy ends where is the procedure's alone.
+TEST(LdrFolder, SortLeavesTiesWhereTheProcedureDoes) {
+    for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
+        std::vector<SortItem> items;
+        uint32_t state = seed;
+        const auto next = [&state](uint32_t range) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % range;
+        };
+        for (uint32_t i = 0; i < 300; ++i) {
+            items.push_back({"n" + std::to_string(next(40)), static_cast<int64_t>(next(3)), i});
+        }
+        CSortedFolder folder;
+        for (const SortItem& item : items) {
+            folder.AddRecord(item.name, CTime(item.time), 0)->archiveOffset = item.tag;
+        }
+        folder.Index();
+        folder.Sort(0, folder.GetRecordCount());
+        ReferenceSort(items, 0, items.size());
+        for (uint32_t i = 0; i < items.size(); ++i) {
+            ASSERT_EQ(folder.GetRecord(i)->archiveOffset, items[i].tag) << seed << " at " << i;
+        }
     }
 }
 
