@@ -575,12 +575,12 @@ bool CAsyncSocket::PassWithoutPoll(int waitMilliseconds) {
         return false;
     }
     if (!HasBufferedInput()) {
-        if (m_inputDrained && waitMilliseconds > 0) {
+        if (m_inputDrained && waitMilliseconds != 0) {
             return false;
         }
         m_inputDrained = false;
         if (InputState(0) == kInputNothing) {
-            return waitMilliseconds <= 0;
+            return waitMilliseconds == 0;
         }
     }
     CallbackScope scope;

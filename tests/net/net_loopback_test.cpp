@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "data/generators/net_stream.h"
 #include "tests/net/net_loopback_support.h"
@@ -261,6 +262,21 @@ TEST_F(LoopbackTest, ALoneConnectionGetsEveryEventWithOrWithoutWaiting) {
         }
         EXPECT_EQ(host.connectionListener.closes, (std::vector<int>{c.close}));
     }
+}
+
+TEST_F(LoopbackTest, APassWithoutATimeLimitWaitsForALoneConnectionsData) {
+    Host host;
+    RawPeer peer(host.port);
+    ASSERT_TRUE(PumpUntil([&] { return host.Connected(); }));
+    host.listening.reset();
+    CAsyncSocket::PumpEvents(0);
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        peer.Write(Frame(NetBodyByName("CMPTestSpell", U32(4))));
+    });
+    CAsyncSocket::PumpEvents(-1);
+    writer.join();
+    EXPECT_EQ(MessageLog::Get().received, (Strings{"spell 4"}));
 }
 
 TEST_F(LoopbackTest, HostAgainOnTheSamePortRightAfterAClose) {
