@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "foundation/engine_time.h"
 #include "foundation/gfx_script.h"
 #include "foundation/global_folder.h"
 #include "foundation/script_cache.h"
