@@ -57,6 +57,12 @@ std::vector<std::string>& RecordedCalls::Texts() {
     return m_texts;
 }
 
+void RecordedCalls::Clear() {
+    m_pending.clear();
+    m_texts.clear();
+    m_pendingAt = 0;
+}
+
 void RecordedCalls::Flush() {
     std::vector<std::string> texts;
     texts.reserve(m_pending.size());

@@ -61,6 +61,8 @@ public:
     void Add(const RecordedCall& call);
     // The text of every call so far; the test may clear, take or add to it.
     std::vector<std::string>& Texts();
+    // Forgets every call without making its text, for long runs that never read the log.
+    void Clear();
 
 private:
     void Flush();

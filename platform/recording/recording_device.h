@@ -152,6 +152,7 @@ public:
 
     RecordingConfig& Config() { return m_log->config; }
     std::vector<std::string>& Calls() { return m_log->calls.Texts(); }
+    void ClearCalls() { m_log->calls.Clear(); }
     const RecordingLog& Log() const { return *m_log; }
 
 private:
