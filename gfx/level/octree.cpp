@@ -50,12 +50,18 @@ void CGfxOctree::Update(CGfxNode* node) {
     }
     CGfxOctreeNode* filer = t->GetOctreeLink().node;
     if (t->GetWorldBox().IsInside(m_root->GetBox())) {
-        if (filer) {
-            filer->Relocate(t);
-        } else {
+        if (!filer) {
             m_root->Insert(t);
+            return;
+        }
+        filer->Relocate(t);
+        // A region a move leaves empty goes at once: kept, the tree would grow along every path
+        // an object takes, and the culling walk with it.
+        if (t->GetOctreeLink().node != filer) {
+            filer->Prune();
         }
     } else if (filer) {
         filer->RemoveObject(t);
+        filer->Prune();
     }
 }

@@ -26,7 +26,7 @@ public:
     // Unfiles the node and prunes the branch it leaves empty; nothing for an unfiled node.
     virtual void Remove(CGfxNode* node);
     // Files the node again after it moved: relocated when filed, inserted otherwise, unfiled
-    // when it left the octree's box.
+    // when it left the octree's box; a branch it leaves empty is pruned.
     virtual void Update(CGfxNode* node);
 
     CGfxOctreeNode* GetRoot() const { return m_root.get(); }

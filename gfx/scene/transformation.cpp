@@ -137,8 +137,11 @@ CGfxTransformation::CGfxTransformation() {
 }
 
 CGfxTransformation::~CGfxTransformation() {
-    if (m_octreeLink.node) {
-        m_octreeLink.node->RemoveObject(this);
+    // The branch a deleted object leaves empty goes with it, or every shot of a level would
+    // leave its regions behind for the culling walk.
+    if (CGfxOctreeNode* filer = m_octreeLink.node) {
+        filer->RemoveObject(this);
+        filer->Prune();
     }
 }
 

@@ -48,6 +48,16 @@ int Depth(const CGfxOctreeNode* node) {
     return node ? static_cast<int>(node->GetDepth()) : -1;
 }
 
+int NodeCount(const CGfxOctreeNode* node) {
+    int count = 1;
+    for (int i = 0; i < 8; ++i) {
+        if (const CGfxOctreeNode* child = node->GetChild(i)) {
+            count += NodeCount(child);
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 TEST(Octree, ChildBoxesAreTheOctants) {
@@ -105,7 +115,7 @@ TEST(Octree, ObjectsOutsideTheBoxAreNotFiled) {
     EXPECT_FALSE(leaving.Filer());
 }
 
-TEST(Octree, MovingReFilesAndLeavesTheOldBranch) {
+TEST(Octree, MovingReFilesAndPrunesTheBranchItLeft) {
     CGfxOctree octree(kLevelBox);
     Placed object({100.3f, 100.3f, 100.3f});
     octree.Insert(object.node.get());
@@ -123,13 +133,37 @@ TEST(Octree, MovingReFilesAndLeavesTheOldBranch) {
     ASSERT_TRUE(object.Filer());
     EXPECT_EQ(Depth(object.Filer()), 10);
     EXPECT_TRUE(object.transformation->GetWorldBox().IsInside(object.Filer()->GetBox()));
-    EXPECT_TRUE(octree.GetRoot()->GetChild(0)) << "only Remove prunes the old branch";
+    EXPECT_FALSE(octree.GetRoot()->GetChild(0)) << "the branch left empty is pruned";
     EXPECT_TRUE(octree.GetRoot()->GetChild(7));
 
     // Onto the root's centre plane of x, away from the octant it was in: back to the root.
     object.MoveTo({512, 300.3f, 300.3f});
     octree.Update(object.node.get());
     EXPECT_EQ(object.Filer(), octree.GetRoot());
+    EXPECT_EQ(NodeCount(octree.GetRoot()), 1);
+
+    // Out of the level's box: unfiled, and its branch goes with it.
+    object.MoveTo({100.3f, 100.3f, 100.3f});
+    octree.Update(object.node.get());
+    object.MoveTo({2000, 10, 10});
+    octree.Update(object.node.get());
+    EXPECT_FALSE(object.Filer());
+    EXPECT_EQ(NodeCount(octree.GetRoot()), 1);
+}
+
+TEST(Octree, AnObjectFlyingThroughTheLevelLeavesOnlyItsOwnBranch) {
+    CGfxOctree octree(kLevelBox);
+    Placed keeper({10.3f, 10.3f, 10.3f});
+    octree.Insert(keeper.node.get());
+    Placed flyer({0.3f, 500.3f, 500.3f});
+    octree.Insert(flyer.node.get());
+    for (float x = 0.3f; x < 1024; x += 7) {
+        flyer.MoveTo({x, 500.3f, 500.3f});
+        octree.Update(flyer.node.get());
+    }
+    EXPECT_EQ(keeper.Filer()->GetDepth(), 10u);
+    // The root, the two branches of ten regions each, sharing none below the root.
+    EXPECT_EQ(NodeCount(octree.GetRoot()), 1 + 10 + Depth(flyer.Filer()));
 }
 
 TEST(Octree, PruneStopsAtTheRoot) {
@@ -216,6 +250,7 @@ TEST(Octree, DeletingEitherSideFirstIsSafe) {
     CountingCollider collider;
     octree.Traverse(collider);
     EXPECT_TRUE(collider.nodes.empty()) << "a destroyed transformation leaves its octree node";
+    EXPECT_EQ(collider.boxes, 1) << "and the branch it leaves empty goes with it";
 }
 
 TEST(Octree, TraverseWalksDepthFirstInOctantOrder) {
