@@ -1,4 +1,5 @@
-// The campaign's pictures: ground textures that tile, and the six faces of each level's sky.
+// The campaign's pictures: ground textures that tile, the six faces of each level's sky, and the
+// glows of the spells' particles.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -211,6 +212,34 @@ std::optional<platform::Image> SkyPicture(const std::string& name, uint32_t widt
     return std::nullopt;
 }
 
+// The spells' and explosions' particles: a soft round glow, white hot at its middle and black at
+// its rim, so that added light shows no square; its alpha follows the glow for the one effect
+// that blends by alpha.
+std::optional<platform::Image> EffectPicture(const std::string& name, uint32_t width,
+                                             uint32_t height) {
+    static const std::map<std::string, Rgb> kGlows = {
+        {"fx_add_ball", {0.78f, 0.55f, 1.0f}},     {"fx_add_dragon", {1.0f, 0.5f, 0.12f}},
+        {"fx_add_flare_ice", {0.55f, 0.8f, 1.0f}}, {"fx_add_meteor", {1.0f, 0.62f, 0.25f}},
+        {"fx_add_snow2", {0.92f, 0.95f, 1.0f}},    {"fx_torch", {1.0f, 0.66f, 0.22f}}};
+    const auto glow = kGlows.find(name);
+    if (glow == kGlows.end()) {
+        return std::nullopt;
+    }
+    platform::Image image(width, height);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const float dx = (float(x) + 0.5f) / float(width) * 2 - 1;
+            const float dy = (float(y) + 0.5f) / float(height) * 2 - 1;
+            const float falloff = 1 - SmoothStep(0, 1, std::sqrt(dx * dx + dy * dy));
+            const float core = SmoothStep(0.55f, 1, falloff);
+            uint8_t* pixel = image.At(x, y);
+            Put(pixel, Scale(Mix(glow->second, {1, 1, 1}, core), falloff * falloff));
+            pixel[3] = uint8_t(falloff * 255 + 0.5f);
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 std::optional<platform::Image> CampaignPicture(const std::string& name, uint32_t width,
@@ -227,6 +256,9 @@ std::optional<platform::Image> CampaignPicture(const std::string& name, uint32_t
             }
         }
         return image;
+    }
+    if (auto effect = EffectPicture(name, width, height)) {
+        return effect;
     }
     return SkyPicture(name, width, height);
 }
