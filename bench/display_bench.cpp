@@ -218,7 +218,8 @@ void PrintRatio(const char* what, double device, double raw) {
     std::printf("\n");
 }
 
-// The device and the loop take turns, a few frames each, for the given seconds of both.
+// The device and the loop take turns, a few frames each, for the given seconds of both. Each turn
+// ends with its frames finished, so neither turn pays for the other's.
 void MeasureInterleaved(double seconds) {
     DeviceScene device(kWindowedMode);
     RawScene raw;
@@ -236,6 +237,7 @@ void MeasureInterleaved(double seconds) {
     while ((deviceTime + rawTime).count() < seconds * 1000 || turns < 10) {
         const auto start = Clock::now();
         device.DrawFrames(kFramesPerTurn);
+        platform::GlReferenceLoop::FinishCurrentContext();
         const auto middle = Clock::now();
         raw.DrawFrames(kFramesPerTurn);
         rawTime += Clock::now() - middle;

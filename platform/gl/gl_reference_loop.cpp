@@ -69,6 +69,10 @@ void GlReferenceLoop::GiveBackContext() {
     }
 }
 
+void GlReferenceLoop::FinishCurrentContext() {
+    glFinish();
+}
+
 GlReferenceLoop::~GlReferenceLoop() {
     // Deleting a context that is not current leaves the current one alone.
     if (m_context) {

@@ -27,6 +27,10 @@ public:
 
     void DrawFrames(int count);
 
+    // Waits until the current context's work is done, so another drawer taking turns with the
+    // loop can end its turn with its frames finished, as the loop's turns end.
+    static void FinishCurrentContext();
+
 private:
     GlReferenceLoop() = default;
     void GiveBackContext();
