@@ -102,6 +102,12 @@ GLenum GlMinFilter(uint32_t minFilter, uint32_t mipFilter, bool hasMips) {
     return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
 }
 
+// Where a vertex's specular colour starts: after the position, normal and diffuse colour it has.
+uintptr_t SpecularOffset(uint32_t fvf) {
+    return ((fvf & kFvfXyzRhw) ? 16 : 12) + ((fvf & kFvfNormal) ? 12 : 0) +
+           ((fvf & kFvfDiffuse) ? 4 : 0);
+}
+
 struct Combine {
     GLenum mode;
     GLenum source0;
@@ -250,8 +256,7 @@ bool GlDevice::Initialise() {
     if (!clipControl || units < 2) {
         return false;
     }
-    // Window depth equals Z/W as in Direct3D, and window rows run top-down as the device's do.
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    m_windowKeepsPicture = WindowKeepsPicture();
     m_targets = std::make_unique<Targets>();
     if (!CreateTargets() || !CreatePresentProgram()) {
         return false;
@@ -386,41 +391,110 @@ void GlDevice::SetDefaultStates() {
 
 void GlDevice::InvalidateState() {
     m_statesDirty = true;
+    m_arrays = ArrayLayout{};
     m_transformsDirty = true;
     m_loadedTransforms = -1;
 }
 
 // The device puts pixel centres on whole coordinates, GL half a pixel further on: the viewport
 // moves by that half pixel, less a hair, so an edge on a whole coordinate takes the pixels to its
-// right and below as the device's top-left rule does, whatever GL's own tie rule is.
+// right and below as the device's top-left rule does, whatever GL's own tie rule is. Window depth
+// equals Z/W as in Direct3D. The device's own buffers hold rows top-down as the device counts them;
+// the window's run bottom-up, so there the viewport's vertical shift turns round.
 void GlDevice::BindBackBuffer() {
     constexpr float kCentreOffset = 0.5f - 1.0f / 128.0f;
-    glBindFramebuffer(GL_FRAMEBUFFER, m_targets->framebuffers[m_back]);
-    glViewportIndexedf(0, kCentreOffset, kCentreOffset, static_cast<float>(m_width),
-                       static_cast<float>(m_height));
+    const bool topDown = !m_direct;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_direct ? 0 : m_targets->framebuffers[m_back]);
+    if (topDown != m_topDown) {
+        glClipControl(topDown ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+        m_topDown = topDown;
+    }
+    glViewportIndexedf(0, kCentreOffset, topDown ? kCentreOffset : -kCentreOffset,
+                       static_cast<float>(m_width), static_cast<float>(m_height));
     glDepthRange(0.0, 1.0);
 }
 
-// The back buffer keeps its picture across a present, as the device promises: the buffer that
-// now takes the frame gets the one presented, unless the next thing done to it paints all of it.
-void GlDevice::CatchUpBackBuffer(bool paintsEveryPixel) {
+// Only a window with one colour buffer keeps its picture across a present for sure (a second
+// buffer's picture is undefined after a swap and its front cannot be read back everywhere), and
+// only one with the colour and depth the device's own buffers have draws the frame the same.
+bool GlDevice::WindowKeepsPicture() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint doubleBuffer = 1;
+    glGetIntegerv(GL_DOUBLEBUFFER, &doubleBuffer);
+    GLint bits[5] = {};
+    const GLenum kinds[5] = {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_DEPTH_BITS,
+                             GL_STENCIL_BITS};
+    for (size_t i = 0; i < 5; ++i) {
+        glGetIntegerv(kinds[i], &bits[i]);
+    }
+    return !doubleBuffer && bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && bits[3] == 24 &&
+           bits[4] == 8;
+}
+
+// Frames go straight into the window when it shows them as drawn: same size as the frame, no
+// gamma to apply, nothing drawn over them, and once the window has shown its first frames (until
+// then the device's own buffers hold every presented frame, so the front buffer can still be read
+// within the next frame).
+bool GlDevice::CanDrawIntoWindow() const {
+    if (!m_windowKeepsPicture || !m_gammaIdentity || m_settleFrames > 0 ||
+        m_backFormat != ColorFormat::X8R8G8B8 || PresentOverlayFunctions().draw) {
+        return false;
+    }
+    int windowWidth = 0;
+    int windowHeight = 0;
+    m_parameters.window->GetDrawableSize(windowWidth, windowHeight);
+    return windowWidth == static_cast<int>(m_width) && windowHeight == static_cast<int>(m_height);
+}
+
+// The back buffer keeps its picture across a present, as the device promises. A frame drawn into
+// the window finds the picture there already; one that starts in the device's own buffers gets the
+// presented picture copied in, unless the clear that starts it paints over all of it. A frame moves
+// into the window only when it starts by clearing colour and depth, so neither is left behind.
+void GlDevice::StartFrame(uint32_t clearFlags) {
     if (!m_backBehind) {
         return;
     }
     m_backBehind = false;
-    if (paintsEveryPixel) {
+    const bool clearsColor = (clearFlags & kClearTarget) != 0;
+    const bool clearsDepth = (clearFlags & kClearZBuffer) != 0;
+    m_direct = CanDrawIntoWindow() && (m_frontInWindow || (clearsColor && clearsDepth));
+    BindBackBuffer();
+    if (m_direct) {
+        return;
+    }
+    // Out of the window, depth and stencil come along too: the device's own are behind.
+    GLbitfield copied = clearsColor ? 0 : GL_COLOR_BUFFER_BIT;
+    if (m_frontInWindow && !clearsDepth) {
+        copied |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    }
+    if (copied == 0) {
         return;
     }
     const auto width = static_cast<GLint>(m_width);
     const auto height = static_cast<GLint>(m_height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targets->framebuffers[1 - m_back]);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_targets->framebuffers[m_back]);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (m_frontInWindow) {
+        // The window's rows run bottom-up.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, height, width, 0, 0, 0, width, height, copied, GL_NEAREST);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targets->framebuffers[1 - m_back]);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, copied, GL_NEAREST);
+    }
     BindBackBuffer();
 }
 
+// The presented picture, held only by the window, goes into the device's front buffer.
+void GlDevice::MoveFrontOutOfWindow() {
+    const auto width = static_cast<GLint>(m_width);
+    const auto height = static_cast<GLint>(m_height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_targets->framebuffers[1 - m_back]);
+    glBlitFramebuffer(0, height, width, 0, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_frontInWindow = false;
+}
+
 void GlDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t) {
-    CatchUpBackBuffer((flags & kClearTarget) != 0);
+    StartFrame(flags);
     GLbitfield mask = 0;
     if (flags & kClearTarget) {
         float rgba[4];
@@ -443,18 +517,35 @@ void GlDevice::BeginScene() {}
 void GlDevice::EndScene() {}
 
 void GlDevice::Present() {
-    // The frame just drawn becomes the front buffer and the other buffer takes the next frame; with
-    // nothing done since the last present, the front buffer already holds the frame.
+    // The frame just drawn becomes the front buffer and, unless it was drawn into the window, the
+    // other buffer takes the next frame; with nothing done since the last present, the front
+    // buffer already holds the frame.
     if (!m_backBehind) {
-        m_back = 1 - m_back;
+        m_frontInWindow = m_direct;
+        if (!m_direct) {
+            m_back = 1 - m_back;
+        }
         m_backBehind = true;
     }
-    const uint32_t front = 1 - m_back;
-    const auto width = static_cast<GLint>(m_width);
-    const auto height = static_cast<GLint>(m_height);
     int windowWidth = 0;
     int windowHeight = 0;
     m_parameters.window->GetDrawableSize(windowWidth, windowHeight);
+    NoteWindowSize(windowWidth, windowHeight);
+    if (m_frontInWindow && !CanDrawIntoWindow()) {
+        MoveFrontOutOfWindow();
+    }
+    if (m_frontInWindow) {
+        SDL_GL_SwapWindow(NativeWindow(m_parameters.window));
+        return;
+    }
+    PresentFront(windowWidth, windowHeight);
+}
+
+// Draws the front buffer into the window, scaled to fit with the aspect kept.
+void GlDevice::PresentFront(int windowWidth, int windowHeight) {
+    const uint32_t front = 1 - m_back;
+    const auto width = static_cast<GLint>(m_width);
+    const auto height = static_cast<GLint>(m_height);
     const float scale = std::min(static_cast<float>(windowWidth) / width,
                                  static_cast<float>(windowHeight) / height);
     const int shownWidth = static_cast<int>(width * scale);
@@ -462,9 +553,10 @@ void GlDevice::Present() {
     const int left = (windowWidth - shownWidth) / 2;
     const int bottom = (windowHeight - shownHeight) / 2;
 
+    m_direct = false;
+    BindBackBuffer();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    ClearWindowBorder(windowWidth, windowHeight,
-                      shownWidth == windowWidth && shownHeight == windowHeight);
+    ClearWindowBorder(shownWidth == windowWidth && shownHeight == windowHeight);
     if (m_gammaIdentity) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targets->framebuffers[front]);
         // The frame's rows run top-down; the window's bottom-up.
@@ -486,15 +578,22 @@ void GlDevice::Present() {
     }
 }
 
-// The window around the frame is cleared only while its picture may be undefined: when the window
-// is new or has changed size, and for the frames after, one for each buffer the window system may
-// take turns with. Nothing else ever draws there.
-void GlDevice::ClearWindowBorder(int windowWidth, int windowHeight, bool frameCoversWindow) {
+// A window that is new or has changed size may show anything until it has been drawn over once
+// for each buffer the window system may take turns with.
+void GlDevice::NoteWindowSize(int windowWidth, int windowHeight) {
     if (windowWidth != m_windowWidth || windowHeight != m_windowHeight) {
         m_windowWidth = windowWidth;
         m_windowHeight = windowHeight;
         m_windowClearsLeft = kWindowBufferCount;
+        m_settleFrames = kWindowBufferCount;
+    } else if (m_settleFrames > 0) {
+        --m_settleFrames;
     }
+}
+
+// The window around the frame is cleared only while its picture may be undefined. Nothing else
+// ever draws there.
+void GlDevice::ClearWindowBorder(bool frameCoversWindow) {
     if (frameCoversWindow || m_windowClearsLeft == 0) {
         return;
     }
@@ -602,6 +701,10 @@ VertexBufferHandle GlDevice::CreateVertexBuffer(uint32_t length, uint32_t, uint3
 
 void GlDevice::ReleaseVertexBuffer(VertexBufferHandle handle) {
     if (Buffer* buffer = m_vertexBuffers.Find(handle.value)) {
+        // GL may hand the name out again; the arrays must then be specified afresh.
+        if (m_arrays.buffer == buffer->name) {
+            m_arrays = ArrayLayout{};
+        }
         glDeleteBuffers(1, &buffer->name);
         m_vertexBuffers.Remove(handle.value);
     }
@@ -677,7 +780,7 @@ bool GlDevice::PrepareDraw(uint32_t vertexCount, uint32_t firstVertex) {
     if (vertexCount == 0 || end > buffer->data.size()) {
         return false;
     }
-    CatchUpBackBuffer(false);
+    StartFrame(0);
     const bool pretransformed = (m_fvf & kFvfXyzRhw) != 0;
     ApplyRenderStates(pretransformed);
     ApplyTransforms(pretransformed);
@@ -723,52 +826,23 @@ void GlDevice::DrawIndexedPrimitive(PrimitiveType, uint32_t, uint32_t, uint32_t 
 }
 
 void GlDevice::BindVertexArrays(const Buffer& buffer, uint32_t firstVertex, uint32_t vertexCount) {
-    const GLsizei stride = static_cast<GLsizei>(m_streamStride);
+    const bool fogFromVertex = (m_fvf & kFvfXyzRhw) && (m_fvf & kFvfSpecular);
     // Pointers start at the first vertex the draw uses, so indices are relative to it.
     const uintptr_t base = uintptr_t{firstVertex} * m_streamStride;
-    auto at = [base](uintptr_t offset) { return reinterpret_cast<const void*>(base + offset); };
-    glBindBuffer(GL_ARRAY_BUFFER, buffer.name);
-    uintptr_t offset = 0;
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, stride, at(0));
-    offset += (m_fvf & kFvfXyzRhw) ? 16 : 12;
-    if (m_fvf & kFvfNormal) {
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, stride, at(offset));
-        offset += 12;
-    } else {
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glNormal3f(0, 0, 1);
+    const ArrayLayout layout{buffer.name, m_fvf, m_streamStride, base,
+                             (m_fvf & kFvfTex1) ? m_texturedStages : 0};
+    // The fog coordinates live in memory of the device's own that every such draw refills.
+    if (layout == m_arrays && !fogFromVertex) {
+        return;
     }
-    if (m_fvf & kFvfDiffuse) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(offset));
-        offset += 4;
-    } else {
-        glDisableClientState(GL_COLOR_ARRAY);
-        glColor4f(1, 1, 1, 1);
-    }
-    const uintptr_t specular = offset;
-    if (m_fvf & kFvfSpecular) {
-        offset += 4;
-    }
-    for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
-        glClientActiveTexture(GL_TEXTURE0 + stage);
-        if (m_fvf & kFvfTex1) {
-            // Every stage reads the vertex's one coordinate set.
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, stride, at(offset));
-        } else {
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        }
-    }
-    glClientActiveTexture(GL_TEXTURE0);
-    const bool fogFromVertex = (m_fvf & kFvfXyzRhw) && (m_fvf & kFvfSpecular);
+    SpecifyArrays(layout);
+    m_arrays = layout;
     if (!fogFromVertex) {
         glDisableClientState(GL_FOG_COORD_ARRAY);
         return;
     }
     // The fog factor rides in the specular alpha; GL wants a float coordinate per vertex.
+    const uintptr_t specular = SpecularOffset(m_fvf);
     m_fogCoords.resize(vertexCount);
     for (uint32_t i = 0; i < vertexCount; ++i) {
         const size_t alpha = base + size_t{i} * m_streamStride + specular + 3;
@@ -777,6 +851,45 @@ void GlDevice::BindVertexArrays(const Buffer& buffer, uint32_t firstVertex, uint
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_FOG_COORD_ARRAY);
     glFogCoordPointer(GL_FLOAT, 0, m_fogCoords.data());
+}
+
+// Texture coordinates go only to the stages that texture: every such stage reads the vertex's one
+// coordinate set, and the arrays of the others stay off so GL fetches nothing for them.
+void GlDevice::SpecifyArrays(const ArrayLayout& layout) {
+    const auto stride = static_cast<GLsizei>(layout.stride);
+    auto at = [&layout](uintptr_t offset) {
+        return reinterpret_cast<const void*>(layout.base + offset);
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, layout.buffer);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, stride, at(0));
+    if (layout.fvf & kFvfNormal) {
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, stride, at((layout.fvf & kFvfXyzRhw) ? 16 : 12));
+    } else {
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glNormal3f(0, 0, 1);
+    }
+    const uintptr_t specular = SpecularOffset(layout.fvf);
+    if (layout.fvf & kFvfDiffuse) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, at(specular - 4));
+    } else {
+        glDisableClientState(GL_COLOR_ARRAY);
+        glColor4f(1, 1, 1, 1);
+    }
+    const uintptr_t coordinates = specular + ((layout.fvf & kFvfSpecular) ? 4 : 0);
+    const uint32_t before = m_arrays.buffer ? m_arrays.stages : kMaxTextureStages;
+    for (uint32_t stage = 0; stage < std::max(before, layout.stages); ++stage) {
+        glClientActiveTexture(GL_TEXTURE0 + stage);
+        if (stage < layout.stages) {
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+            glTexCoordPointer(2, GL_FLOAT, stride, at(coordinates));
+        } else {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+    }
+    glClientActiveTexture(GL_TEXTURE0);
 }
 
 void GlDevice::ApplyRenderStates(bool pretransformed) {
@@ -885,6 +998,7 @@ void GlDevice::ApplyFog(bool pretransformed) {
 
 void GlDevice::ApplyStages() {
     bool cascadeOn = true;
+    m_texturedStages = 0;
     for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
         glActiveTexture(GL_TEXTURE0 + stage);
         const uint32_t colorOp = StageState(stage, TextureStageState::ColorOp);
@@ -897,6 +1011,7 @@ void GlDevice::ApplyStages() {
         }
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, texture->name);
+        m_texturedStages = stage + 1;
         const GLenum minFilter =
             GlMinFilter(StageState(stage, TextureStageState::MinFilter),
                         StageState(stage, TextureStageState::MipFilter), texture->levels > 1);
@@ -1013,14 +1128,26 @@ void GlDevice::SetTexture(uint32_t stage, TextureHandle texture) {
 }
 
 bool GlDevice::GetFrontBuffer(std::vector<uint8_t>& bgra) {
+    // A frame drawn into the window has painted over the presented picture there.
+    if (m_frontInWindow && m_direct && !m_backBehind) {
+        return false;
+    }
     const size_t rowBytes = size_t{m_width} * 4;
     std::vector<uint8_t> pixels(rowBytes * m_height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targets->framebuffers[1 - m_back]);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER,
+                      m_frontInWindow ? 0 : m_targets->framebuffers[1 - m_back]);
     glReadPixels(0, 0, static_cast<GLsizei>(m_width), static_cast<GLsizei>(m_height), GL_BGRA,
                  GL_UNSIGNED_BYTE, pixels.data());
     BindBackBuffer();
     if (glGetError() != GL_NO_ERROR) {
         return false;
+    }
+    if (m_frontInWindow) {
+        // The window's rows run bottom-up.
+        for (uint32_t row = 0; row < m_height / 2; ++row) {
+            std::swap_ranges(pixels.begin() + row * rowBytes, pixels.begin() + (row + 1) * rowBytes,
+                             pixels.end() - (row + 1) * rowBytes);
+        }
     }
     bgra = std::move(pixels);
     return true;

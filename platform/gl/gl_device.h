@@ -69,6 +69,18 @@ private:
     struct Buffer;
     struct Texture;
     struct Targets;
+    // What the client arrays were last pointed at; a zero buffer means unknown.
+    struct ArrayLayout {
+        uint32_t buffer = 0;
+        uint32_t fvf = 0;
+        uint32_t stride = 0;
+        uintptr_t base = 0;
+        uint32_t stages = 0;
+        bool operator==(const ArrayLayout& other) const {
+            return buffer == other.buffer && fvf == other.fvf && stride == other.stride &&
+                   base == other.base && stages == other.stages;
+        }
+    };
 
     explicit GlDevice(const PresentParameters& parameters);
     bool Initialise();
@@ -79,8 +91,13 @@ private:
     void SetDefaultStates();
     void UploadGamma();
     void DrawFrontWithGamma(uint32_t frame, int left, int bottom, int width, int height);
-    void ClearWindowBorder(int windowWidth, int windowHeight, bool frameCoversWindow);
-    void CatchUpBackBuffer(bool paintsEveryPixel);
+    void PresentFront(int windowWidth, int windowHeight);
+    void NoteWindowSize(int windowWidth, int windowHeight);
+    void ClearWindowBorder(bool frameCoversWindow);
+    bool WindowKeepsPicture();
+    bool CanDrawIntoWindow() const;
+    void StartFrame(uint32_t clearFlags);
+    void MoveFrontOutOfWindow();
 
     bool PrepareDraw(uint32_t vertexCount, uint32_t firstVertex);
     void ApplyRenderStates(bool pretransformed);
@@ -89,6 +106,7 @@ private:
     void ApplyTransforms(bool pretransformed);
     void ApplyStages();
     void BindVertexArrays(const Buffer& buffer, uint32_t firstVertex, uint32_t vertexCount);
+    void SpecifyArrays(const ArrayLayout& layout);
     void BindBackBuffer();
     void InvalidateState();
     uint32_t State(RenderState state) const { return m_states[static_cast<size_t>(state)]; }
@@ -105,13 +123,21 @@ private:
     std::unique_ptr<Targets> m_targets;
     // Which of the two colour buffers takes the frame; the other is the front buffer.
     uint32_t m_back = 0;
-    // Set by a present until the back buffer has the presented frame or is painted over.
+    // Set by a present until the next frame starts.
     bool m_backBehind = false;
+    // A window with one colour buffer of the frame's format can take frames itself; the frame
+    // being drawn goes there, and the last presented frame may be held by the window alone.
+    bool m_windowKeepsPicture = false;
+    bool m_direct = false;
+    bool m_frontInWindow = false;
+    // Which way the bound buffer's rows run, as GL's clip origin says.
+    bool m_topDown = false;
     // The most buffers a window system takes turns with behind one window.
     static constexpr int kWindowBufferCount = 3;
     int m_windowWidth = -1;
     int m_windowHeight = -1;
     int m_windowClearsLeft = 0;
+    int m_settleFrames = kWindowBufferCount;
 
     RenderStateValues m_states{};
     StageStateValues m_stageStates{};
@@ -135,6 +161,9 @@ private:
     DeviceObjectTable<Buffer> m_indexBuffers;
     DeviceObjectTable<Texture> m_textureObjects;
     std::vector<float> m_fogCoords;
+    // The leading stages that texture, as the stage states last put on GL say.
+    uint32_t m_texturedStages = 0;
+    ArrayLayout m_arrays;
 };
 
 // The adapter on the window system: the modes it lists and the GL devices it makes.

@@ -95,6 +95,21 @@ protected:
         return {p[2], p[1], p[0]};
     }
 
+    // Presents cleared frames until one goes into the window, which shows as a front buffer read
+    // within the frame failing: the presented picture there has been painted over.
+    void DrawIntoTheWindow() {
+        for (int frame = 0; frame < 10; ++frame) {
+            ClearTo(0, 0, 0);
+            std::vector<uint8_t> picture;
+            const bool offScreen = Device().GetFrontBuffer(picture);
+            Display().Present();
+            if (!offScreen) {
+                return;
+            }
+        }
+        FAIL() << "no frame went straight into the window";
+    }
+
     static void ExpectNear(const Rgb& actual, const Rgb& expected, int tolerance,
                            const char* what) {
         EXPECT_LE(std::abs(actual.r - expected.r), tolerance) << what << " red " << actual.r;
@@ -103,7 +118,24 @@ protected:
     }
 };
 
-TEST_F(GlPixelTest, BlendModesOnKnownColours) {
+// Once the window has shown its first frames, a frame of the window's size goes straight into it;
+// before, it goes through the device's own buffers. Every picture comes out the same either way.
+class GlPixelBothWaysTest : public GlPixelTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        GlPixelTest::SetUp();
+        if (GetParam()) {
+            ASSERT_NO_FATAL_FAILURE(DrawIntoTheWindow());
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(, GlPixelBothWaysTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "IntoTheWindow" : "OffScreen";
+                         });
+
+TEST_P(GlPixelBothWaysTest, BlendModesOnKnownColours) {
     struct Case {
         uint32_t mode;
         Rgb expected;
@@ -122,7 +154,7 @@ TEST_F(GlPixelTest, BlendModesOnKnownColours) {
     }
 }
 
-TEST_F(GlPixelTest, CullModesOnAScreenClockwiseTriangle) {
+TEST_P(GlPixelBothWaysTest, CullModesOnAScreenClockwiseTriangle) {
     struct Case {
         uint32_t mode;
         bool drawn;
@@ -147,7 +179,7 @@ TEST_F(GlPixelTest, CullModesOnAScreenClockwiseTriangle) {
     }
 }
 
-TEST_F(GlPixelTest, DepthModesWithOverlappingQuads) {
+TEST_P(GlPixelBothWaysTest, DepthModesWithOverlappingQuads) {
     struct Case {
         uint32_t mode;
         Rgb expected;
@@ -170,7 +202,7 @@ TEST_F(GlPixelTest, DepthModesWithOverlappingQuads) {
     ExpectNear(PixelAt(32, 32), {255, 0, 0}, 0, "test only");
 }
 
-TEST_F(GlPixelTest, ClearFillsDepthEvenWithDepthWritesOff) {
+TEST_P(GlPixelBothWaysTest, ClearFillsDepthEvenWithDepthWritesOff) {
     Display().SetZMode(1);
     ClearTo(0, 0, 0);
     DrawScreenQuad(0, 0, kSize, kSize, 0.3f, 1, 0, 0, 1);
@@ -180,7 +212,7 @@ TEST_F(GlPixelTest, ClearFillsDepthEvenWithDepthWritesOff) {
     ExpectNear(PixelAt(32, 32), {0, 0, 255}, 0, "after clear");
 }
 
-TEST_F(GlPixelTest, AlphaTestAtTheReference) {
+TEST_P(GlPixelBothWaysTest, AlphaTestAtTheReference) {
     struct Case {
         float alpha;
         bool drawn;
@@ -195,7 +227,7 @@ TEST_F(GlPixelTest, AlphaTestAtTheReference) {
     }
 }
 
-TEST_F(GlPixelTest, LinearFogIsHalfAtMidRange) {
+TEST_P(GlPixelBothWaysTest, LinearFogIsHalfAtMidRange) {
     SetCamera();
     Device().SetRenderState(platform::RenderState::Lighting, 0);
     Display().SetFogMode(1);
@@ -206,7 +238,7 @@ TEST_F(GlPixelTest, LinearFogIsHalfAtMidRange) {
     ExpectNear(PixelAt(32, 32), {128, 0, 127}, 3, "fog");
 }
 
-TEST_F(GlPixelTest, LightingWithoutLightsIsAmbientTimesVertexColour) {
+TEST_P(GlPixelBothWaysTest, LightingWithoutLightsIsAmbientTimesVertexColour) {
     SetCamera();
     Display().SetFogMode(2);
     ClearTo(0, 0, 0);
@@ -215,7 +247,7 @@ TEST_F(GlPixelTest, LightingWithoutLightsIsAmbientTimesVertexColour) {
     ExpectNear(PixelAt(32, 32), {51, 26, 255}, 2, "lit");
 }
 
-TEST_F(GlPixelTest, ScreenQuadMeetsA3DPlaneAtTheSameDepth) {
+TEST_P(GlPixelBothWaysTest, ScreenQuadMeetsA3DPlaneAtTheSameDepth) {
     SetCamera();
     Device().SetRenderState(platform::RenderState::Lighting, 0);
     Display().SetFogMode(2);
@@ -243,7 +275,7 @@ TEST_F(GlPixelTest, ClaimsNoTextureOperationBeyondTheStageCombinerOnes) {
     EXPECT_EQ(caps[3], 1) << "HWTnL";
 }
 
-TEST_F(GlPixelTest, TwoStagesModulate) {
+TEST_P(GlPixelBothWaysTest, TwoStagesModulate) {
     const uint8_t first[4] = {255, 128, 0, 255};
     const uint8_t second[4] = {128, 255, 255, 255};
     const platform::TextureHandle a = Device().CreateTexture(1, 1, 1);
@@ -277,7 +309,7 @@ TEST_F(GlPixelTest, CloseAndRecreateThenDrawAgain) {
     ExpectNear(PixelAt(32, 32), {0, 0, 255}, 0, "second device");
 }
 
-TEST_F(GlPixelTest, AScreenQuadCoversExactlyItsPixels) {
+TEST_P(GlPixelBothWaysTest, AScreenQuadCoversExactlyItsPixels) {
     ClearTo(0, 0, 0);
     DrawScreenQuad(2, 3, 10, 12, 0.5f, 1, 1, 1, 1);
     struct Case {
@@ -309,7 +341,7 @@ TEST_F(GlPixelTest, TheFrontBufferIsTheFrameOnScreen) {
     ExpectNear({frame[2], frame[1], frame[0]}, {0, 255, 0}, 0, "the ramp is not in the frame");
 }
 
-TEST_F(GlPixelTest, TheBackBufferKeepsItsPictureAcrossAPresent) {
+TEST_P(GlPixelBothWaysTest, TheBackBufferKeepsItsPictureAcrossAPresent) {
     struct Case {
         const char* name;
         std::function<void()> nextFrame;
@@ -343,6 +375,33 @@ TEST_F(GlPixelTest, TheBackBufferKeepsItsPictureAcrossAPresent) {
     }
 }
 
+// A frame that cannot go into the window (here: a gamma ramp to apply) after one that did takes
+// the window's picture and depth along, rows the right way up; so does a present of that picture.
+TEST_F(GlPixelTest, LeavingTheWindowKeepsThePictureAndItsDepth) {
+    struct Case {
+        const char* name;
+        bool drawsGreen;
+        Rgb bottom;
+    };
+    // Green goes behind the red top half and in front of the cleared bottom half.
+    const Case cases[] = {{"a draw", true, {0, 255, 0}}, {"nothing", false, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Display().GetGammaRamp()->SetGamma(1.0f);
+        ASSERT_NO_FATAL_FAILURE(DrawIntoTheWindow());
+        Display().SetZMode(1);
+        ClearTo(0, 0, 0);
+        DrawScreenQuad(0, 0, kSize, kSize / 2, 0.2f, 1, 0, 0, 1);
+        Display().Present();
+        Display().GetGammaRamp()->SetGamma(2.0f);
+        if (c.drawsGreen) {
+            DrawScreenQuad(0, 0, kSize, kSize, 0.5f, 0, 1, 0, 1);
+        }
+        ExpectNear(PixelAt(16, 8), {255, 0, 0}, 0, "top");
+        ExpectNear(PixelAt(16, 56), c.bottom, 0, "bottom");
+    }
+}
+
 TEST_F(GlPixelTest, SixteenBitFullScreenStillOpens) {
     Display().Close();
     Display().SetColorDepth(0);
@@ -359,7 +418,7 @@ TEST_F(GlPixelTest, SixteenBitFullScreenStillOpens) {
 
 // An indexed draw reads only its own indices: one past the stream elsewhere in the buffer does
 // not stop it, one among its own does.
-TEST_F(GlPixelTest, IndexedDrawsCheckTheirOwnIndicesAgainstTheStream) {
+TEST_P(GlPixelBothWaysTest, IndexedDrawsCheckTheirOwnIndicesAgainstTheStream) {
     using namespace platform;
     struct Vertex {
         float x, y, z, rhw;
