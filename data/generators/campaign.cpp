@@ -62,7 +62,7 @@ const std::vector<CampaignLevel> kLevels = {
     {"mountain4", 1, "The Summit", 24, TerrainShape::kMountains,
      {"tx_rock", "tx_snow", "tx_snow", "tx_rock"}, {0.86f, 0.74f, 0.66f}, 3000, "snow",
      {0.20f, 0.25f, 0.55f}, 0.35f, 2.3f, {"raven01", "giant02", "bugw04", "dragon01"},
-     "dragon01", 17},
+     "dragon01", 13},
     {"castle1", 2, "The Castle of Magnolia", 31, TerrainShape::kCastle,
      {"tx_grass", "tx_grass", "tx_dirt", "tx_castlestone"}, {0.80f, 0.72f, 0.80f}, 3000, "",
      {0.30f, 0.32f, 0.65f}, 0.5f, 2.0f, {"wizard01", "goblin03", "bat", "bugw02", "giant03"},
@@ -79,7 +79,7 @@ const std::vector<CampaignLevel> kLevels = {
     {"swamp4", 3, "The Heart of the Swamp", 44, TerrainShape::kSwamp,
      {"tx_water", "tx_swampgrass", "tx_mud", "tx_mud"}, {0.36f, 0.42f, 0.30f}, 1800, "",
      {0.22f, 0.28f, 0.25f}, 0.6f, 2.2f, {"bugw03", "spider03", "giant03", "dragon02"},
-     "dragon03", 18},
+     "dragon03", 14},
     {"cavern1", 4, "The Dark Mouth", 51, TerrainShape::kCanyon,
      {"tx_cavefloor", "tx_caverock", "tx_caverock", "tx_caverock"}, {0.16f, 0.14f, 0.18f}, 1600,
      "", {0.05f, 0.04f, 0.08f}, 0.2f, 2.1f, {"bat", "rat", "spider01", "goblin03"}, "", 16},
@@ -92,8 +92,8 @@ const std::vector<CampaignLevel> kLevels = {
      {0.03f, 0.05f, 0.10f}, 0.2f, 2.2f, {"bat", "wizard02", "giant04", "spider03"}, "", 18},
     {"cavern4", 4, "The Lair of Palustris", 54, TerrainShape::kCanyon,
      {"tx_cavefloor", "tx_caverock", "tx_caverock", "tx_caverock"}, {0.24f, 0.10f, 0.08f}, 1800,
-     "", {0.08f, 0.02f, 0.02f}, 0.2f, 2.3f, {"giant04", "wizard02", "dragon03", "bugw04"},
-     "palustris", 20},
+     "", {0.08f, 0.02f, 0.02f}, 0.2f, 2.3f, {"spider02", "wizard02", "spider03", "bugw04"},
+     "palustris", 14},
 };
 // clang-format on
 

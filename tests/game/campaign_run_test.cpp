@@ -144,6 +144,9 @@ protected:
             if (stage.m_levelEnded) {
                 return true;
             }
+            if (fires && stage.m_running) {
+                TakeUpASpell(stage);
+            }
             if (fires && stage.m_running && stage.m_targetHandle.Get() &&
                 m_clock.Now() - lastShot >= kFireMillis) {
                 stage.OnKeyDown(stage.m_keyFire, 0);
@@ -158,6 +161,21 @@ protected:
             m_backEnd.ClearCalls();
         }
         return false;
+    }
+
+    // Running out of mana leaves the bare hand; with mana again the player presses the key of
+    // the strongest attack spell owned.
+    static void TakeUpASpell(QuietStage& stage) {
+        if (stage.m_currentAttackSpell != 0) {
+            return;
+        }
+        for (int32_t spell = CPlayStage::kLastAttackSpell; spell >= 1; --spell) {
+            if (stage.m_inventory[spell] > 0 &&
+                stage.m_mana >= stage.GetSpellTable().GetCost(spell)) {
+                stage.OnKeyDown(stage.m_spellKeys[spell - 1], 0);
+                return;
+            }
+        }
     }
 
     // How far the ride got and how the fight went, for a failure's message.
@@ -189,9 +207,7 @@ TEST_P(CampaignLevelTest, OnEasyTheLevelEndsWon) {
     EXPECT_GT(m_stage->m_statistics.GetKills(), 0) << Summary();
 }
 
-// The last levels of the mountains, the swamp and the caverns are not yet won.
-INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelTest,
-                         ::testing::Values(0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 13, 14, 15));
+INSTANTIATE_TEST_SUITE_P(Campaign, CampaignLevelTest, ::testing::Range(0, kLevels));
 
 // The Lair of Palustris, the campaign's last level.
 TEST_F(CampaignRunTest, OnHardAPlayerWhoNeverFiresLoses) {
