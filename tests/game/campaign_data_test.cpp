@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,9 +23,13 @@
 #include "game/play/player_state.h"
 #include "game/stage/difficulty.h"
 #include "gfx/level/camera_path.h"
+#include "gfx/resources/animation_data.h"
 #include "gfx/resources/bitmap_info.h"
+#include "gfx/resources/mesh.h"
 #include "gfx/resources/resource_manager.h"
 #include "gfx/resources/texture.h"
+#include "gfx/scene/animation.h"
+#include "gfx/scene/geometry.h"
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
 #include "gfx/scene/transformation.h"
@@ -133,6 +138,39 @@ std::set<std::string> EnglishKeys() {
         }
     }
     return keys;
+}
+
+// An enemy idles in action 0 and attacks in action 1, whose middle keyframe releases its shot,
+// on poses of its mesh's vertices; it poses a mesh of its own, not one its kind shares.
+void ExpectAnimated(CEnemy& enemy, std::set<const CGfxMesh*>& meshes) {
+    SCOPED_TRACE(enemy.GetScriptName());
+    CGfxNode& node = *enemy.GetOwner();
+    const auto* animation =
+        dynamic_cast<CGfxAnimation*>(node.GetComponent(&CGfxAnimation::s_classDesc));
+    const auto* geometry =
+        dynamic_cast<CGfxGeometry*>(node.GetComponent(&CGfxGeometry::s_classDesc));
+    ASSERT_TRUE(animation && animation->GetAnimationData() && geometry && geometry->GetMesh());
+    EXPECT_TRUE(meshes.insert(geometry->GetMesh()).second);
+    const CGfxAnimationData& data = *animation->GetAnimationData();
+    ASSERT_GT(data.GetFrameCount(), 0u);
+    for (uint32_t frame = 0; frame < data.GetFrameCount(); ++frame) {
+        ASSERT_NE(data.GetFrame(frame), nullptr) << frame;
+        EXPECT_EQ(data.GetFrame(frame)->GetVertexCount(), geometry->GetMesh()->GetVertexCount());
+    }
+    for (int32_t index : {0, 1}) {
+        const CGfxAnimationAction& action = data.GetAction(index);
+        EXPECT_GT(action.count, 0u) << index;
+        for (uint32_t key = 0; key < action.count; ++key) {
+            EXPECT_LT(action.frameA[key], data.GetFrameCount()) << index << " " << key;
+            EXPECT_LT(action.frameB[key], data.GetFrameCount()) << index << " " << key;
+            EXPECT_GT(action.ms[key], 0u) << index << " " << key;
+        }
+    }
+    const CGfxAnimationAction& attack = data.GetAction(1);
+    const uint32_t middle = std::min(attack.count / 2, 3u);
+    EXPECT_TRUE(std::any_of(attack.frameA, attack.frameA + attack.count, [&](uint32_t frame) {
+        return frame >= middle;
+    })) << "the shot waits for the whole attack";
 }
 
 TEST_F(CampaignDataTest, TheTreeHoldsEveryFileTheGameNames) {
@@ -266,8 +304,8 @@ TEST_F(CampaignDataTest, TheConfigFillsEveryTableAndHardIsHarder) {
 }
 
 // Loads every level as the game does, then restarts it, and follows its path: the octree, the
-// path and the objects are there, every enemy stands within sight of the ride, and across the
-// campaign every path mode, enemy spell, reward, animation and given spell appears.
+// path and the objects are there, every enemy stands within sight of the ride and is animated,
+// and across the campaign every path mode, enemy spell, reward, animation and given spell appears.
 TEST_F(CampaignDataTest, EveryLevelLoadsAndTheCampaignUsesEveryKindOfObject) {
     SetCurrentDifficulty(1);
     QuietHost host;
@@ -325,7 +363,9 @@ TEST_F(CampaignDataTest, EveryLevelLoadsAndTheCampaignUsesEveryKindOfObject) {
         }
         EXPECT_GE(enemies.size(), 10u);
         EXPECT_GE(powerups.size(), 5u);
+        std::set<const CGfxMesh*> meshes;
         for (CEnemy* enemy : enemies) {
+            ExpectAnimated(*enemy, meshes);
             CGfxVector at;
             auto* place = dynamic_cast<CGfxTransformOnly*>(enemy->GetOwner()->GetSlot(0));
             ASSERT_NE(place, nullptr);

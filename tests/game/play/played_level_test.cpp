@@ -1,5 +1,6 @@
 // A level played with the play class as the combat host, on the recording device: the level's
-// enemy wakes when it is drawn, attacks and hurts the player, and the player's shot kills it.
+// enemy wakes when it is drawn, attacks and hurts the player, and the player's shot kills it; an
+// animated enemy strikes with its attack action before its shot leaves.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "data/generators/campath_samples.h"
+#include "data/generators/creature_meshes.h"
 #include "data/generators/object_meshes.h"
 #include "data/generators/oct_writer.h"
 #include "foundation/script_cache.h"
@@ -14,6 +16,7 @@
 #include "game/combat/enemy.h"
 #include "game/combat/powerup.h"
 #include "game/play/play_stage.h"
+#include "gfx/scene/animation.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/class_desc.h"
 #include "gfx/scene/node.h"
@@ -68,6 +71,35 @@ std::string FinalObjects(int enemyX) {
     return "object\n{\n\tscript \"bug01\"\n\ttranslation " + std::to_string(enemyX) +
            " 0 0\n\tenemy 60 50 0 0 300 1 none 0\n}\n";
 }
+// The arena's enemy as the campaign's green beetle, on its own copy of the mesh with the
+// beetles' keyframe set.
+constexpr const char* kBeetles =
+    "attachoctree \"arena\"\n"
+    "viewdist 3000\n"
+    "object\n{\n\tscript \"bug02\"\n\ttranslation 200 0 0\n"
+    "\tenemy 60 50 0 0 300 1 none 0\n}\n";
+
+void WriteBeetle(LdrTree& tree) {
+    tree.Write("beetles.scriptt", kBeetles);
+    tree.Write("bug02.scriptt",
+               "node { name \"bug02\" geometry { staticfile \"m_bug_green\" } surface { } "
+               "animation { file \"a_bug\" } transformation { } }\n");
+    for (const NamedObjectMesh& mesh : CreatureMeshes()) {
+        if (mesh.name == "m_bug_green") {
+            tree.Write(mesh.name + ".object", EncodeObjectFile(mesh.mesh));
+        }
+    }
+    for (const CreatureAnimation& set : CreatureAnimations()) {
+        if (set.name != "a_bug") {
+            continue;
+        }
+        tree.Write(set.name + ".scriptt", set.script);
+        for (const NamedObjectMesh& frame : set.frames) {
+            tree.Write(frame.name + ".object", EncodeObjectFile(frame.mesh));
+        }
+    }
+}
+
 std::string FinalLevel(int enemyX) {
     return "attachoctree \"arena\"\nviewdist 3000\npathname \"line\"\npathspeed 1\n" +
            FinalObjects(enemyX);
@@ -96,6 +128,7 @@ protected:
                      "transformation { } }\n");
         m_tree.Write("crate.object", EncodeObjectFile(MakeBox(5, 5, 5, 1, 1, 1)));
         m_tree.Write("config.scriptt", kConfig);
+        WriteBeetle(m_tree);
         m_tree.Mount();
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(
@@ -231,4 +264,27 @@ TEST_F(PlayedLevelTest, AWorldsLastLevelWaitsAtThePathEndOnlyWhilePointsCanStill
         EXPECT_TRUE(m_stage->m_pathFinished) << "the next points end the level";
         EXPECT_FALSE(m_stage->m_running);
     }
+}
+
+TEST_F(PlayedLevelTest, AnAnimatedEnemyWindsUpItsAttackBeforeItsShotLeaves) {
+    Play("beetles");
+    CGfxNode* node = FindEnemy();
+    ASSERT_NE(node, nullptr);
+    auto* enemy = dynamic_cast<CEnemy*>(node->GetComponent(&CEnemy::s_classDesc));
+    auto* animation = dynamic_cast<CGfxAnimation*>(node->GetComponent(&CGfxAnimation::s_classDesc));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_NE(animation->GetAnimationData(), nullptr);
+
+    ASSERT_TRUE(RunUntil([&] { return enemy->IsAttacking(); }));
+    EXPECT_EQ(animation->GetAction(), 1);
+    EXPECT_EQ(animation->GetMode(), CGfxAnimation::kModeOnce);
+    const uint32_t attackStart = m_clock.Now();
+    ASSERT_TRUE(RunUntil([&] { return !enemy->IsAttacking(); }));
+    EXPECT_EQ(animation->GetAction(), 1);
+    EXPECT_EQ(animation->GetFrameA(), 2) << "the shot leaves as the strike begins";
+    EXPECT_GE(m_clock.Now() - attackStart, 280u) << "after the wind-up";
+    EXPECT_EQ(m_stage->m_energy, CPlayerState::kFullEnergy) << "the shot is on its way";
+
+    ASSERT_TRUE(RunUntil([&] { return animation->GetAction() == 0; }));
+    EXPECT_EQ(animation->GetMode(), CGfxAnimation::kModeLoop) << "back to idling";
 }
