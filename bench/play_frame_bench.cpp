@@ -1,7 +1,9 @@
 // One play frame in the demo level with 30 live enemies attacking the player, their shots in
 // flight with their particle trails and explosions, next to the bare engine frame of the same
 // level with the same enemies standing inert: the game's own share of a frame is the difference.
-// Both draw on the recording device, so the GL work is left out of both figures.
+// The same battle of the campaign's beetles, posed by their keyframe animations, next to one of
+// the same beetles left rigid gives the animations' cost. All draw on the recording device, so the
+// GL work is left out of every figure.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "data/generators/creature_meshes.h"
 #include "data/generators/demo_level.h"
 #include "data/generators/ldr_packer.h"
 #include "data/generators/object_meshes.h"
@@ -64,18 +67,10 @@ public:
         WriteText("bug01.scriptt",
                   "node { name \"bug01\" geometry { file \"crate\" } surface { } "
                   "transformation { } }\n");
-        std::string level = "attachoctree \"battle\"\nviewdist 3000\n";
-        for (int row = 0; row < kEnemyRows; ++row) {
-            for (int column = 0; column < kEnemyColumns; ++column) {
-                const float x = kCamera.x + 150.0f + 60.0f * static_cast<float>(row);
-                const float y = kCamera.y - 60.0f + 24.0f * static_cast<float>(column);
-                const float z = -150.0f + 60.0f * static_cast<float>(column);
-                level += "object { script \"bug01\" translation " + std::to_string(x) + " " +
-                         std::to_string(y) + " " + std::to_string(z) +
-                         " enemy 100000 50 0 0 600 0.3 none 0 }\n";
-            }
-        }
-        WriteText("battle.scriptt", level);
+        WriteBeetles();
+        WriteText("battle.scriptt", Level("bug01"));
+        WriteText("rigidbattle.scriptt", Level("rigid"));
+        WriteText("beetlebattle.scriptt", Level("beetle"));
     }
     ~BattleTree() {
         std::error_code ignored;
@@ -84,6 +79,45 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
+    static std::string Level(const std::string& script) {
+        std::string level = "attachoctree \"battle\"\nviewdist 3000\n";
+        for (int row = 0; row < kEnemyRows; ++row) {
+            for (int column = 0; column < kEnemyColumns; ++column) {
+                const float x = kCamera.x + 150.0f + 60.0f * static_cast<float>(row);
+                const float y = kCamera.y - 60.0f + 24.0f * static_cast<float>(column);
+                const float z = -150.0f + 60.0f * static_cast<float>(column);
+                level += "object { script \"" + script + "\" translation " + std::to_string(x) +
+                         " " + std::to_string(y) + " " + std::to_string(z) +
+                         " enemy 100000 50 0 0 600 0.3 none 0 }\n";
+            }
+        }
+        return level;
+    }
+    // The campaign's green beetle, each on its own copy of the mesh, with and without its set.
+    void WriteBeetles() {
+        for (const NamedObjectMesh& mesh : CreatureMeshes()) {
+            if (mesh.name == "m_bug_green") {
+                WriteFileAtomically(m_path + "/" + mesh.name + ".object",
+                                    EncodeObjectFile(mesh.mesh));
+            }
+        }
+        for (const CreatureAnimation& set : CreatureAnimations()) {
+            if (set.name != "a_bug") {
+                continue;
+            }
+            WriteText(set.name + ".scriptt", set.script);
+            for (const NamedObjectMesh& frame : set.frames) {
+                WriteFileAtomically(m_path + "/" + frame.name + ".object",
+                                    EncodeObjectFile(frame.mesh));
+            }
+        }
+        WriteText("rigid.scriptt",
+                  "node { name \"rigid\" geometry { staticfile \"m_bug_green\" } surface { } "
+                  "transformation { } }\n");
+        WriteText("beetle.scriptt",
+                  "node { name \"beetle\" geometry { staticfile \"m_bug_green\" } surface { } "
+                  "animation { file \"a_bug\" } transformation { } }\n");
+    }
     void WriteText(const std::string& name, const std::string& text) {
         WriteFileAtomically(m_path + "/" + name, BytesOf(text));
     }
@@ -105,12 +139,12 @@ protected:
 // enemies stay where the level put them and are drawn, but nothing acts.
 class Battle {
 public:
-    explicit Battle(bool host) {
+    Battle(bool host, const char* level) {
         std::filesystem::current_path(m_tree.Path());
         MountGlobalFolder(CString(m_tree.Path().c_str()));
         m_ready = m_engine.GetDisplay()->CreateDevice(1, 800, 600);
         m_stage = std::make_unique<BenchStage>();
-        m_stage->LevelStart(nullptr, "battle");
+        m_stage->LevelStart(nullptr, level);
         m_stage->m_countingDown = false;
         m_stage->m_running = true;
         if (!host) {
@@ -142,10 +176,10 @@ private:
     bool m_ready = false;
 };
 
-void RunBattle(benchmark::State& state, bool host) {
+void RunBattle(benchmark::State& state, bool host, const char* level = "battle") {
     platform::SetClockSource([] { return g_now; });
     {
-        Battle battle(host);
+        Battle battle(host, level);
         if (!battle.IsReady()) {
             state.SkipWithError("no recording device");
         } else {
@@ -168,6 +202,16 @@ void BM_BareEngineFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BareEngineFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+void BM_RigidBeetleFrame(benchmark::State& state) {
+    RunBattle(state, true, "rigidbattle");
+}
+BENCHMARK(BM_RigidBeetleFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_AnimatedBeetleFrame(benchmark::State& state) {
+    RunBattle(state, true, "beetlebattle");
+}
+BENCHMARK(BM_AnimatedBeetleFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
 // Prints each run as usual and keeps its time per frame for the share.
 class ShareReporter : public benchmark::ConsoleReporter {
 public:
@@ -180,6 +224,19 @@ public:
         }
     }
     void PrintShare() const {
+        PrintGameShare();
+        const auto rigid = m_time.find("BM_RigidBeetleFrame");
+        const auto animated = m_time.find("BM_AnimatedBeetleFrame");
+        if (rigid == m_time.end() || animated == m_time.end() || rigid->second <= 0) {
+            std::printf("animations: not measured\n");
+            return;
+        }
+        std::printf("animated beetles: %.1f us, rigid beetles: %.1f us, ratio %.3f\n",
+                    animated->second, rigid->second, animated->second / rigid->second);
+    }
+
+private:
+    void PrintGameShare() const {
         const auto play = m_time.find("BM_PlayFrame");
         const auto bare = m_time.find("BM_BareEngineFrame");
         if (play == m_time.end() || bare == m_time.end() || play->second <= 0) {
@@ -192,7 +249,6 @@ public:
             100.0 * (play->second - bare->second) / play->second);
     }
 
-private:
     std::map<std::string, double> m_time;
 };
 
