@@ -1,7 +1,7 @@
 // One play frame in the demo level with 30 live enemies attacking the player, their shots in
 // flight with their particle trails and explosions, next to the bare engine frame of the same
 // level with the same enemies standing inert: the game's own share of a frame is the difference.
-// The same battle of the campaign's beetles, posed by their keyframe animations, next to one of
+// The same level of the campaign's beetles, idling in their keyframe animations, next to one of
 // the same beetles left rigid gives the animations' cost. All draw on the recording device, so the
 // GL work is left out of every figure.
 #include <benchmark/benchmark.h>
@@ -68,9 +68,10 @@ public:
                   "node { name \"bug01\" geometry { file \"crate\" } surface { } "
                   "transformation { } }\n");
         WriteBeetles();
-        WriteText("battle.scriptt", Level("bug01"));
-        WriteText("rigidbattle.scriptt", Level("rigid"));
-        WriteText("beetlebattle.scriptt", Level("beetle"));
+        WriteText("battle.scriptt", Level("bug01", 600));
+        // The beetles never attack: a held shot would change how many shots are in flight.
+        WriteText("rigidbattle.scriptt", Level("rigid", 0));
+        WriteText("beetlebattle.scriptt", Level("beetle", 0));
     }
     ~BattleTree() {
         std::error_code ignored;
@@ -79,7 +80,7 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
-    static std::string Level(const std::string& script) {
+    static std::string Level(const std::string& script, int range) {
         std::string level = "attachoctree \"battle\"\nviewdist 3000\n";
         for (int row = 0; row < kEnemyRows; ++row) {
             for (int column = 0; column < kEnemyColumns; ++column) {
@@ -88,7 +89,7 @@ private:
                 const float z = -150.0f + 60.0f * static_cast<float>(column);
                 level += "object { script \"" + script + "\" translation " + std::to_string(x) +
                          " " + std::to_string(y) + " " + std::to_string(z) +
-                         " enemy 100000 50 0 0 600 0.3 none 0 }\n";
+                         " enemy 100000 50 0 0 " + std::to_string(range) + " 0.3 none 0 }\n";
             }
         }
         return level;
