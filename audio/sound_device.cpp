@@ -20,19 +20,42 @@ void CSoundDevice::FillTables() {
 
 bool CSoundDevice::Init(void* /*window*/, CSoundListener* listener, int /*channels*/,
                         int samplesPerSecond, int /*bitsPerSample*/, int /*cooperativeLevel*/) {
+    StartInit(listener, samplesPerSecond);
+    return IsInitialised();
+}
+
+void CSoundDevice::StartInit(CSoundListener* listener, int samplesPerSecond) {
     Release();
     if (samplesPerSecond <= 0) {
-        return false;
+        return;
     }
-    auto output = platform::OpenAlOutput::OpenDefault(static_cast<uint32_t>(samplesPerSecond));
-    if (!output) {
-        return false;
+    m_opening = platform::OpenAlOutput::OpenDefaultAsync(static_cast<uint32_t>(samplesPerSecond));
+    m_openingListener = listener;
+}
+
+void CSoundDevice::FinishOpening() {
+    if (!m_opening.valid()) {
+        return;
     }
-    Attach(std::move(output), listener);
-    return true;
+    std::unique_ptr<platform::SoundOutput> output = m_opening.get();
+    if (output) {
+        Attach(std::move(output), m_openingListener);
+    }
+    m_openingListener = nullptr;
+}
+
+bool CSoundDevice::IsInitialised() {
+    FinishOpening();
+    return m_initialised;
+}
+
+platform::SoundOutput* CSoundDevice::GetOutput() {
+    FinishOpening();
+    return m_output.get();
 }
 
 void CSoundDevice::Attach(std::unique_ptr<platform::SoundOutput> output, CSoundListener* listener) {
+    FinishOpening();
     m_output = std::move(output);
     if (listener) {
         listener->SetListener(m_output.get());
@@ -41,6 +64,7 @@ void CSoundDevice::Attach(std::unique_ptr<platform::SoundOutput> output, CSoundL
 }
 
 void CSoundDevice::Release() {
+    FinishOpening();
     m_initialised = false;
     m_output.reset();
 }

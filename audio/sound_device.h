@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <future>
 #include <memory>
 
 #include "platform/openal/sound_output.h"
@@ -21,13 +22,16 @@ public:
     // and the cooperative level have no meaning for this output.
     bool Init(void* window, CSoundListener* listener, int channels, int samplesPerSecond,
               int bitsPerSample, int cooperativeLevel);
+    // Init without waiting: the output opens on a thread of its own while the caller goes on, and
+    // the first question to the device (IsInitialised, GetOutput, Release) waits for it.
+    void StartInit(CSoundListener* listener, int samplesPerSecond);
     // Takes an output opened elsewhere (a loopback or recording output in tests).
     void Attach(std::unique_ptr<platform::SoundOutput> output, CSoundListener* listener);
     // Drops the output; sounds made on it must be gone first.
     void Release();
 
-    bool IsInitialised() const { return m_initialised; }
-    platform::SoundOutput* GetOutput() const { return m_output.get(); }
+    bool IsInitialised();
+    platform::SoundOutput* GetOutput();
 
     // percent 0..100
     int32_t GetVolumeLevel(int percent) const { return m_volumeTable[percent]; }
@@ -40,9 +44,12 @@ public:
 
 private:
     void FillTables();
+    void FinishOpening();
 
     std::array<int32_t, kVolumeEntries> m_volumeTable{};
     std::array<int32_t, kPanEntries> m_panTable{};
     bool m_initialised = false;
     std::unique_ptr<platform::SoundOutput> m_output;
+    std::future<std::unique_ptr<platform::OpenAlOutput>> m_opening;
+    CSoundListener* m_openingListener = nullptr;
 };

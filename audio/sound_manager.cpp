@@ -27,6 +27,15 @@ bool CSoundManager::Init(void* window, CSoundListener** listener, int channels,
                          cooperativeLevel);
 }
 
+void CSoundManager::StartInit(void* /*window*/, CSoundListener** listener, int /*channels*/,
+                              int samplesPerSecond, int /*bitsPerSample*/,
+                              int /*cooperativeLevel*/) {
+    if (listener) {
+        *listener = &m_listener;
+    }
+    m_device.StartInit(&m_listener, samplesPerSecond);
+}
+
 CSoundManager* GetSoundManager() {
     return g_soundManager;
 }

@@ -19,6 +19,10 @@ public:
     // Hands out the listener holder and opens the device; false means the game runs silently.
     bool Init(void* window, CSoundListener** listener, int channels, int samplesPerSecond,
               int bitsPerSample, int cooperativeLevel);
+    // Init without waiting for the device: it opens while the caller goes on, and the first use
+    // of the device waits for it.
+    void StartInit(void* window, CSoundListener** listener, int channels, int samplesPerSecond,
+                   int bitsPerSample, int cooperativeLevel);
 
     CSoundDevice& GetDevice() { return m_device; }
     CSoundLibrary& GetLibrary() { return *m_library; }

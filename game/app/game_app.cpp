@@ -148,11 +148,11 @@ bool CGameApp::MemoryIsEnough() const {
 }
 
 void CGameApp::StartSound() {
-    // Without a sound device the game goes on silently.
+    // Without a sound device the game goes on silently. The device opens while the display does.
     m_soundManager = std::make_unique<CSoundManager>();
     CSoundListener* listener = nullptr;
-    m_soundManager->Init(m_mainWindow->GetWindow(), &listener, kSoundChannels, kSoundRate,
-                         kSoundBits, kPriorityCooperativeLevel);
+    m_soundManager->StartInit(m_mainWindow->GetWindow(), &listener, kSoundChannels, kSoundRate,
+                              kSoundBits, kPriorityCooperativeLevel);
 }
 
 bool CGameApp::StartEngine() {

@@ -185,6 +185,11 @@ std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenDefault(uint32_t samplesPerSecon
     return std::unique_ptr<OpenAlOutput>(new OpenAlOutput(std::move(handles)));
 }
 
+std::future<std::unique_ptr<OpenAlOutput>> OpenAlOutput::OpenDefaultAsync(
+    uint32_t samplesPerSecond) {
+    return std::async(std::launch::async, OpenDefault, samplesPerSecond);
+}
+
 std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenLoopback(uint32_t samplesPerSecond) {
     auto handles = std::make_unique<Handles>();
     handles->device = alcLoopbackOpenDeviceSOFT(nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,9 @@ class OpenAlOutput : public SoundOutput {
 public:
     // The system's default device; null when there is none (no sound card).
     static std::unique_ptr<OpenAlOutput> OpenDefault(uint32_t samplesPerSecond);
+    // OpenDefault on a thread of its own: without a sound card the sound library tries one back
+    // end after another, and the caller can go on meanwhile. The answer waits for the opening.
+    static std::future<std::unique_ptr<OpenAlOutput>> OpenDefaultAsync(uint32_t samplesPerSecond);
     // A device that renders 16-bit stereo only when asked (tests); null when unsupported.
     static std::unique_ptr<OpenAlOutput> OpenLoopback(uint32_t samplesPerSecond);
 

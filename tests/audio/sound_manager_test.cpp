@@ -49,6 +49,24 @@ TEST(SoundManager, InitOpensTheDefaultDevice) {
         manager.Init(nullptr, &listener, kChannels, kRate, kBits, kPriorityCooperativeLevel));
 }
 
+TEST(SoundManager, StartInitOpensTheDeviceWhileTheCallerGoesOn) {
+    if (!EnvironmentIs("ALSOFT_DRIVERS", "null")) {
+        GTEST_SKIP() << "needs OpenAL's null output (ALSOFT_DRIVERS=null)";
+    }
+    CSoundManager manager;
+    CSoundListener* listener = nullptr;
+    manager.StartInit(nullptr, &listener, kChannels, kRate, kBits, kPriorityCooperativeLevel);
+    EXPECT_EQ(listener, &manager.GetListener());
+    // The first question waits for the opening and hands the output to the listener.
+    EXPECT_TRUE(manager.GetDevice().IsInitialised());
+    EXPECT_NE(manager.GetDevice().GetOutput(), nullptr);
+    EXPECT_EQ(listener->GetListener(), manager.GetDevice().GetOutput());
+    // A second start replaces the device; a manager gone before anyone asked waits for it.
+    manager.StartInit(nullptr, &listener, kChannels, kRate, kBits, kPriorityCooperativeLevel);
+    CSoundManager unasked;
+    unasked.StartInit(nullptr, nullptr, kChannels, kRate, kBits, kPriorityCooperativeLevel);
+}
+
 // Run by its own test entry with no OpenAL output at all, as on a machine without a sound card.
 TEST(SoundWithoutDevice, TheGameRunsSilently) {
     if (!EnvironmentIs("FARROWDALE_NO_SOUND_DEVICE", "1")) {
@@ -58,12 +76,18 @@ TEST(SoundWithoutDevice, TheGameRunsSilently) {
     tree.Write("me01.wav", EffectWav());
     tree.Write("music00.mp3", BytesOf("some track"));
     tree.Mount();
-    CSoundManager manager;
+    CSoundManager waiting;
     CSoundListener* listener = nullptr;
     EXPECT_FALSE(
-        manager.Init(nullptr, &listener, kChannels, kRate, kBits, kPriorityCooperativeLevel));
+        waiting.Init(nullptr, &listener, kChannels, kRate, kBits, kPriorityCooperativeLevel));
+    EXPECT_EQ(listener, &waiting.GetListener());
+    EXPECT_FALSE(waiting.GetDevice().IsInitialised());
+    // The game's way: the opening runs beside the display's and is asked later.
+    CSoundManager manager;
+    manager.StartInit(nullptr, &listener, kChannels, kRate, kBits, kPriorityCooperativeLevel);
     EXPECT_EQ(listener, &manager.GetListener());
     EXPECT_FALSE(manager.GetDevice().IsInitialised());
+    EXPECT_EQ(listener->GetListener(), nullptr);
     for (const int32_t kind :
          {CSoundObject::kSound2D, CSoundObject::kSound3D, CSoundObject::kMusic}) {
         EXPECT_EQ(manager.GetLibrary().CreateSound("me01", kind), nullptr) << kind;
