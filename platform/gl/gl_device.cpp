@@ -258,9 +258,10 @@ bool GlDevice::Initialise() {
     }
     m_windowKeepsPicture = WindowKeepsPicture();
     m_targets = std::make_unique<Targets>();
-    if (!CreateTargets() || !CreatePresentProgram()) {
+    if (!CreateTargets()) {
         return false;
     }
+    CreateGammaTexture();
     UploadGamma();
     SetDefaultStates();
     glClearColor(0, 0, 0, 0);
@@ -331,35 +332,42 @@ bool GlDevice::AttachColors(uint32_t internalFormat, uint32_t format, uint32_t t
     return true;
 }
 
-bool GlDevice::CreatePresentProgram() {
+// The gamma program is built the first time a ramp other than the identity is set: most runs never
+// change the gamma, and building it costs the start-up the shader compiler's first use. Without it
+// the frame is presented as it is.
+void GlDevice::CreatePresentProgram() {
     Targets& t = *m_targets;
     const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kPresentVertexShader);
     const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kPresentFragmentShader);
-    if (!vertex || !fragment) {
-        return false;
+    GLint linked = 0;
+    if (vertex && fragment) {
+        t.program = glCreateProgram();
+        glAttachShader(t.program, vertex);
+        glAttachShader(t.program, fragment);
+        glLinkProgram(t.program);
+        glGetProgramiv(t.program, GL_LINK_STATUS, &linked);
     }
-    t.program = glCreateProgram();
-    glAttachShader(t.program, vertex);
-    glAttachShader(t.program, fragment);
-    glLinkProgram(t.program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    GLint linked = 0;
-    glGetProgramiv(t.program, GL_LINK_STATUS, &linked);
     if (!linked) {
-        return false;
+        glDeleteProgram(t.program);
+        t.program = 0;
+        return;
     }
     glUseProgram(t.program);
     glUniform1i(glGetUniformLocation(t.program, "frame"), 0);
     glUniform1i(glGetUniformLocation(t.program, "ramp"), 1);
     glUseProgram(0);
+}
+
+void GlDevice::CreateGammaTexture() {
+    Targets& t = *m_targets;
     glGenTextures(1, &t.gammaTexture);
     glBindTexture(GL_TEXTURE_1D, t.gammaTexture);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_1D, 0);
-    return true;
 }
 
 void GlDevice::UploadGamma() {
@@ -378,6 +386,9 @@ void GlDevice::UploadGamma() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB16, 256, 0, GL_RGB, GL_UNSIGNED_SHORT, texels.data());
     glBindTexture(GL_TEXTURE_1D, 0);
+    if (!m_gammaIdentity && !m_targets->program) {
+        CreatePresentProgram();
+    }
 }
 
 void GlDevice::SetDefaultStates() {
@@ -557,7 +568,7 @@ void GlDevice::PresentFront(int windowWidth, int windowHeight) {
     BindBackBuffer();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     ClearWindowBorder(shownWidth == windowWidth && shownHeight == windowHeight);
-    if (m_gammaIdentity) {
+    if (m_gammaIdentity || !m_targets->program) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targets->framebuffers[front]);
         // The frame's rows run top-down; the window's bottom-up.
         glBlitFramebuffer(0, 0, width, height, left, bottom + shownHeight, left + shownWidth,

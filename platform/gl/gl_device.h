@@ -87,7 +87,8 @@ private:
     bool CreateTargets();
     // Gives both colour buffers this format; false when GL cannot draw into it.
     bool AttachColors(uint32_t internalFormat, uint32_t format, uint32_t type);
-    bool CreatePresentProgram();
+    void CreatePresentProgram();
+    void CreateGammaTexture();
     void SetDefaultStates();
     void UploadGamma();
     void DrawFrontWithGamma(uint32_t frame, int left, int bottom, int width, int height);
