@@ -153,7 +153,7 @@ bool CGfxDisplay::CreateDevice(uint32_t mode, uint32_t width, uint32_t height) {
     platform::Window* window = engine ? engine->GetWindow() : nullptr;
     m_present.window = window;
     if (window) {
-        window->Place(width, height);
+        window->Place(width, height, !m_present.windowed);
     }
     if (engine) {
         engine->GetScreenMetrics()->SetBackBufferSize(width, height);

@@ -16,7 +16,7 @@ std::unique_ptr<GlReferenceLoop> GlReferenceLoop::Create(Window& window, uint32_
                                                          const float* projection16) {
     std::unique_ptr<GlReferenceLoop> loop(new GlReferenceLoop());
     loop->m_window = &window;
-    window.Place(width, height);
+    window.Place(width, height, window.IsFullscreen());
     auto* native = static_cast<SDL_Window*>(window.GetNativeHandle());
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previous = SDL_GL_GetCurrentContext();

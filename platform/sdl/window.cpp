@@ -91,10 +91,15 @@ Window::~Window() {
     SDL_DestroyWindow(Native(m_window));
 }
 
-void Window::Place(uint32_t width, uint32_t height) {
+// A shown window waits up to 100 ms in SDL for a window manager to answer each move and each
+// full-screen request, and the whole time when there is none; a hidden one takes both at once. So
+// the window goes full screen before it is shown, and showing it waits once.
+void Window::Place(uint32_t width, uint32_t height, bool fullscreen) {
     m_width = width;
     m_height = height;
-    if (!m_fullscreen) {
+    if (fullscreen != m_fullscreen) {
+        SetFullscreen(fullscreen);
+    } else if (!m_fullscreen) {
         SizeAndCentre();
     }
     Show();

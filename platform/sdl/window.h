@@ -21,8 +21,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     // Gives the window this client size (kept for when it leaves full screen), centres it on its
-    // screen and shows it.
-    void Place(uint32_t width, uint32_t height);
+    // screen or makes it full screen, and shows it.
+    void Place(uint32_t width, uint32_t height, bool fullscreen);
     // Full screen covers the whole desktop at its own resolution.
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const { return m_fullscreen; }
