@@ -1,7 +1,9 @@
-// Time from exec to the first presented frame on an X server: the engine's start-up as the game
-// runs it (window, sound device, GL device in full screen, one frame) against a minimal SDL2 + GL
-// program (window, context, one frame) in the same server. Each start is this program run again
-// with the side to start; the two sides take turns. Run under xvfb-run (SDL_VIDEODRIVER=x11).
+// Time from exec to the first presented frame on an X server, each side against a minimal SDL2 +
+// GL program (window, context, one frame) in the same server: the game as it starts (the whole
+// start-up in a copy of the demo data, up to its first frame: the loading bar of the menu's
+// level) and the engine's part of it (window, sound device, GL device in full screen, one frame).
+// Each start is this program run again with the side to start; the sides take turns. Run under
+// xvfb-run (SDL_VIDEODRIVER=x11).
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,13 +13,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "audio/sound_manager.h"
+#include "game/app/game_app.h"
 #include "gfx/device/display.h"
 #include "gfx/engine/engine.h"
+#include "platform/gl/gl_device.h"
 #include "platform/gl/gl_reference_loop.h"
 #include "platform/sdl/window.h"
 
@@ -27,6 +33,7 @@ constexpr uint32_t kWidth = 800;
 constexpr uint32_t kHeight = 600;
 constexpr int kFullScreenMode = 0;
 constexpr int kStartsPerSide = 9;
+constexpr char kGameSide[] = "game";
 constexpr char kEngineSide[] = "engine";
 constexpr char kMinimalSide[] = "minimal";
 
@@ -44,7 +51,7 @@ int StartEngine(int reportFd) {
     }
     CSoundManager sound;
     CSoundListener* listener = nullptr;
-    sound.Init(window.get(), &listener, 2, 44100, 16, kPriorityCooperativeLevel);
+    sound.StartInit(window.get(), &listener, 2, 44100, 16, kPriorityCooperativeLevel);
     CGfxEngine engine;
     engine.SetWindow(window.get());
     CGfxDisplay& display = *engine.GetDisplay();
@@ -60,6 +67,17 @@ int StartEngine(int reportFd) {
     return 0;
 }
 
+// The game in the working directory, which holds a copy of the demo data; the process ends at
+// its first frame.
+int StartGame(int reportFd) {
+    platform::SetPresentObserver([reportFd] {
+        ReportFirstFrame(reportFd);
+        _exit(0);
+    });
+    CGameApp app;
+    return app.Run();
+}
+
 int StartMinimal(int reportFd) {
     auto window = platform::Window::Create("Farrowdale", kWidth, kHeight);
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -73,8 +91,42 @@ int StartMinimal(int reportFd) {
     return 0;
 }
 
-// Milliseconds from exec to the side's first frame; negative when it did not get there.
-double TimeToFirstFrame(const char* side) {
+// A copy of the demo data in a temporary folder, for the game's starts: a start writes its log
+// there.
+class GameData {
+public:
+    GameData() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "first-frame-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            return;
+        }
+        m_path = pattern;
+        std::error_code error;
+        std::filesystem::copy(FARROWDALE_DATA_DIR, m_path, std::filesystem::copy_options::recursive,
+                              error);
+        m_ready = !error;
+    }
+    ~GameData() {
+        std::error_code error;
+        if (!m_path.empty()) {
+            std::filesystem::remove_all(m_path, error);
+        }
+    }
+    GameData(const GameData&) = delete;
+    GameData& operator=(const GameData&) = delete;
+
+    bool Ready() const { return m_ready; }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    bool m_ready = false;
+};
+
+// Milliseconds from exec to the side's first frame; negative when it did not get there. The side
+// starts in the working directory given, or in this one.
+double TimeToFirstFrame(const char* side, const char* directory) {
     int report[2];
     if (pipe(report) != 0) {
         return -1;
@@ -83,6 +135,9 @@ double TimeToFirstFrame(const char* side) {
     const pid_t child = fork();
     if (child == 0) {
         close(report[0]);
+        if (directory && chdir(directory) != 0) {
+            _exit(127);
+        }
         const std::string fd = std::to_string(report[1]);
         execl("/proc/self/exe", "first_frame_bench", side, fd.c_str(), static_cast<char*>(nullptr));
         _exit(127);
@@ -112,6 +167,9 @@ int main(int argc, char** argv) {
     setenv("vblank_mode", "0", 0);
     if (argc == 3) {
         const int fd = std::atoi(argv[2]);
+        if (std::strcmp(argv[1], kGameSide) == 0) {
+            return StartGame(fd);
+        }
         return std::strcmp(argv[1], kEngineSide) == 0 ? StartEngine(fd) : StartMinimal(fd);
     }
     if (!std::getenv("DISPLAY")) {
@@ -119,23 +177,42 @@ int main(int argc, char** argv) {
         return 0;
     }
     setenv("SDL_VIDEODRIVER", "x11", 0);
+    // An X server whose last client leaves starts over, and a start connecting meanwhile finds no
+    // server; this program stays connected through the run.
+    const auto connection = platform::Window::Create("first frame", 1, 1);
+    if (!connection) {
+        std::printf("first frame: not measured, no X server (%s)\n",
+                    platform::Window::GetCreateError().c_str());
+        return 1;
+    }
+    const GameData data;
+    if (!data.Ready()) {
+        std::printf("first frame: not measured, cannot copy the demo data from %s\n",
+                    FARROWDALE_DATA_DIR);
+        return 1;
+    }
+    std::vector<double> game;
     std::vector<double> engine;
     std::vector<double> minimal;
     for (int i = 0; i < kStartsPerSide; ++i) {
-        const double engineTime = TimeToFirstFrame(kEngineSide);
-        const double minimalTime = TimeToFirstFrame(kMinimalSide);
-        if (engineTime < 0 || minimalTime < 0) {
+        const double gameTime = TimeToFirstFrame(kGameSide, data.Path().c_str());
+        const double engineTime = TimeToFirstFrame(kEngineSide, nullptr);
+        const double minimalTime = TimeToFirstFrame(kMinimalSide, nullptr);
+        if (gameTime < 0 || engineTime < 0 || minimalTime < 0) {
             std::printf("first frame: a start did not reach its first frame\n");
             return 1;
         }
+        game.push_back(gameTime);
         engine.push_back(engineTime);
         minimal.push_back(minimalTime);
     }
+    const double gameMedian = Median(game);
     const double engineMedian = Median(engine);
     const double minimalMedian = Median(minimal);
     std::printf(
-        "first presented frame after exec (median of %d): engine %.1f ms, minimal SDL2 + GL "
-        "%.1f ms, engine/minimal %.3fx\n",
-        kStartsPerSide, engineMedian, minimalMedian, engineMedian / minimalMedian);
+        "first presented frame after exec (median of %d): game %.1f ms, engine %.1f ms, minimal "
+        "SDL2 + GL %.1f ms; game/minimal %.3fx, engine/minimal %.3fx\n",
+        kStartsPerSide, gameMedian, engineMedian, minimalMedian, gameMedian / minimalMedian,
+        engineMedian / minimalMedian);
     return 0;
 }

@@ -201,10 +201,19 @@ PresentOverlay& PresentOverlayFunctions() {
     return overlay;
 }
 
+std::function<void()>& PresentObserver() {
+    static std::function<void()> presented;
+    return presented;
+}
+
 }  // namespace
 
 void SetPresentOverlay(PresentOverlay overlay) {
     PresentOverlayFunctions() = std::move(overlay);
+}
+
+void SetPresentObserver(std::function<void()> presented) {
+    PresentObserver() = std::move(presented);
 }
 
 std::unique_ptr<GlDevice> GlDevice::Create(const PresentParameters& parameters) {
@@ -547,9 +556,12 @@ void GlDevice::Present() {
     }
     if (m_frontInWindow) {
         SDL_GL_SwapWindow(NativeWindow(m_parameters.window));
-        return;
+    } else {
+        PresentFront(windowWidth, windowHeight);
     }
-    PresentFront(windowWidth, windowHeight);
+    if (PresentObserver()) {
+        PresentObserver()();
+    }
 }
 
 // Draws the front buffer into the window, scaled to fit with the aspect kept.

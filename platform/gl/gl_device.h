@@ -19,6 +19,9 @@ struct PresentOverlay {
     std::function<void()> contextLost;
 };
 void SetPresentOverlay(PresentOverlay overlay);
+// Runs after every Present once the frame has gone to the window (the first-frame benchmark's
+// signal); an empty function removes it.
+void SetPresentObserver(std::function<void()> presented);
 
 // The device on OpenGL's fixed-function pipeline in a compatibility context. Drawing goes into an
 // off-screen back buffer of exactly the requested size; Present makes it the front buffer (what
