@@ -33,26 +33,12 @@
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
 #include "gfx/scene/transformation.h"
+#include "tests/game/combat/quiet_combat_host.h"
 #include "tests/gfx/data_tree_fixture.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
-
-// The play class as the game objects see it while a level only loads.
-class QuietHost : public CCombatHost {
-public:
-    int32_t GetTime() const override { return 0; }
-    int32_t GetFrameDelta() const override { return 20; }
-    bool IsCountingDown() const override { return true; }
-    void HurtByHit(float) override {}
-    void HurtBySpell(float) override {}
-    void GiveSpell(int32_t) override {}
-    void ShowPopup(const CGfxString&, CGfxNode*, float, float, float) override {}
-    void SendRemoveEnemy(CEnemy&) override {}
-    void SendRemovePowerup(CPowerup&) override {}
-    void SendGiveSpell(int32_t) override {}
-};
 
 class CampaignDataTest : public DataTreeTest {
 protected:
@@ -308,7 +294,7 @@ TEST_F(CampaignDataTest, TheConfigFillsEveryTableAndHardIsHarder) {
 // and across the campaign every path mode, enemy spell, reward, animation and given spell appears.
 TEST_F(CampaignDataTest, EveryLevelLoadsAndTheCampaignUsesEveryKindOfObject) {
     SetCurrentDifficulty(1);
-    QuietHost host;
+    QuietCombatHost host;
     CCombatHost::SetCurrent(&host);
     CGfxScript startUp;
     for (const char* name : {"fx", "gui", "unreal_font"}) {

@@ -16,6 +16,7 @@
 #include "gfx/level/camera_path.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/scene.h"
+#include "tests/game/combat/quiet_combat_host.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/gl_engine_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -24,20 +25,6 @@ namespace {
 
 constexpr uint32_t kWidth = 320;
 constexpr uint32_t kHeight = 240;
-
-class QuietHost : public CCombatHost {
-public:
-    int32_t GetTime() const override { return 0; }
-    int32_t GetFrameDelta() const override { return 20; }
-    bool IsCountingDown() const override { return true; }
-    void HurtByHit(float) override {}
-    void HurtBySpell(float) override {}
-    void GiveSpell(int32_t) override {}
-    void ShowPopup(const CGfxString&, CGfxNode*, float, float, float) override {}
-    void SendRemoveEnemy(CEnemy&) override {}
-    void SendRemovePowerup(CPowerup&) override {}
-    void SendGiveSpell(int32_t) override {}
-};
 
 class CampaignPixelTest : public GlEngineFixture {
 protected:
@@ -59,7 +46,7 @@ protected:
         MountGlobalFolder(CString(m_elsewhere.Path()));
     }
 
-    QuietHost m_host;
+    QuietCombatHost m_host;
     TempDir m_elsewhere;
 };
 
