@@ -39,24 +39,7 @@ protected:
         Sleep(settle);
     }
     // A screenshot taken with F7, or nothing when none was written in time.
-    std::optional<platform::Image> Shot() {
-        for (const std::string& old : Screenshots(m_directory)) {
-            std::remove(old.c_str());
-        }
-        Keys("F7", 0);
-        for (int i = 0; i < 50; ++i) {
-            Sleep(100);
-            const auto shots = Screenshots(m_directory);
-            if (shots.empty()) {
-                continue;
-            }
-            Sleep(200);
-            const std::string bytes = ReadWholeFile(shots[0]);
-            return platform::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                         bytes.size());
-        }
-        return std::nullopt;
-    }
+    std::optional<platform::Image> Shot() { return ScreenshotAfter("", m_window, m_directory, ""); }
     // Centre text of the countdown ("Get ready!", then "GO!").
     size_t CentreText(const platform::Image& shot) {
         return CyanPixels(shot, 0.3f, 0.3f, 0.7f, 0.42f);

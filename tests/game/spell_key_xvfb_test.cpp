@@ -23,22 +23,7 @@ protected:
     }
     // A screenshot taken with F7 after the keys, or nothing when none was written in time.
     std::optional<platform::Image> ShotAfter(const std::string& keys) {
-        for (const std::string& old : Screenshots(m_directory)) {
-            std::remove(old.c_str());
-        }
-        Keys(keys + " F7", 0);
-        for (int i = 0; i < 50; ++i) {
-            Sleep(100);
-            const auto shots = Screenshots(m_directory);
-            if (shots.empty()) {
-                continue;
-            }
-            Sleep(200);
-            const std::string bytes = ReadWholeFile(shots[0]);
-            return platform::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                         bytes.size());
-        }
-        return std::nullopt;
+        return ScreenshotAfter("", m_window, m_directory, keys);
     }
 
     std::string m_window;

@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "gfx/image/image_decoder.h"
 #include "platform/posix/clock.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
@@ -216,6 +218,29 @@ inline void PressKeys(const std::string& display, const std::string& window,
                       const std::string& keys) {
     Xdotool(display, "windowfocus " + window + " key --delay 150 " + keys);
     Sleep(600);
+}
+
+// The keys, then F7: the screenshot the program writes into the directory, or nothing when none
+// was written in time. Older screenshots are removed first.
+inline std::optional<platform::Image> ScreenshotAfter(const std::string& display,
+                                                      const std::string& window,
+                                                      const std::string& directory,
+                                                      const std::string& keys) {
+    for (const std::string& old : Screenshots(directory)) {
+        std::remove(old.c_str());
+    }
+    Xdotool(display, "windowfocus " + window + " key --delay 150 " + keys + " F7");
+    for (int i = 0; i < 50; ++i) {
+        Sleep(100);
+        const auto shots = Screenshots(directory);
+        if (shots.empty()) {
+            continue;
+        }
+        Sleep(200);
+        const std::string bytes = ReadWholeFile(shots[0]);
+        return platform::DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
+    return std::nullopt;
 }
 
 // Waits until a screenshot can be taken, so the menu stands over the loaded scene.
