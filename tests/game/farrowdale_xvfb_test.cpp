@@ -42,14 +42,6 @@ Rect Centred(const Rect& screen, int width, int height) {
     return {(screen.width - width) / 2, (screen.height - height) / 2, width, height};
 }
 
-void ExpectCleanEnd(Program& program) {
-    int status = 0;
-    ASSERT_TRUE(program.Terminate(status)) << "the program did not end";
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ExpectNoSanitizerReport(program.Errors());
-}
-
 TEST(FarrowdaleEndToEnd, WindowScreenshotSwapAndClose) {
     Program program(Program::Environment{});
     ASSERT_TRUE(program.Started());

@@ -4,7 +4,6 @@
 // is over, and ending the game from the in-game menu records the enemy's points in the local
 // highscores.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -125,8 +124,5 @@ TEST(FiringEndToEnd, AShotAtTheEnemyUnderTheCursorScoresItsPoints) {
 
     EXPECT_EQ(RecordedScore(program.Directory().File(kLocalHighscoreFileName), "Ann"),
               kEnemyPoints);
-    int status = 0;
-    ASSERT_TRUE(program.Terminate(status)) << "the program did not end";
-    EXPECT_TRUE(WIFEXITED(status));
-    ExpectNoSanitizerReport(program.Errors());
+    ExpectCleanEnd(program);
 }

@@ -4,7 +4,6 @@
 // server list closes and writes the address it typed). Then the joiner ends: the host loses the
 // connection, returns to the menus and plays a second level alone.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
@@ -100,10 +99,7 @@ TEST(MultiplayerEndToEnd, HostAndJoinerStartTheSameLevel) {
     EXPECT_EQ(host.WaitForFile("localhighscore.data", 20000).size(), 270u)
         << "the second level did not end from the in-game menu";
 
-    ASSERT_TRUE(host.GetProgram().Terminate(status)) << "the host did not end";
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ExpectNoSanitizerReport(host.GetProgram().Errors());
+    ExpectCleanEnd(host.GetProgram());
     ExpectNoSanitizerReport(joiner.GetProgram().Errors());
 }
 

@@ -98,13 +98,11 @@ TEST_F(OptionsEndToEnd, ResolutionAndGammaFromTheMenus) {
     Sleep(1000);
     EXPECT_GT(Brightness(), dark * 2.0) << "the new device keeps the gamma";
 
-    int status = 0;
-    ASSERT_TRUE(program.Terminate(status)) << "the program did not end";
+    ExpectCleanEnd(program);
     const std::string settings = ReadWholeFile(program.Directory().File("controlLo.data"));
     ASSERT_EQ(settings.size(), 96u);
     EXPECT_EQ(Le32(settings, 60), 100u) << "gamma";
     EXPECT_EQ(Le32(settings, 64), 2u) << "resolution";
-    ExpectNoSanitizerReport(program.Errors());
 }
 
 }  // namespace

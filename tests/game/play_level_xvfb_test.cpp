@@ -2,7 +2,6 @@
 // the head-up display, the countdown's text gives way to the ride, and the score stands on the
 // HUD; the in-game menu ends the game.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -88,11 +87,7 @@ TEST_F(PlayLevelEndToEnd, ALevelStartsOnItsCountdownOverTheHud) {
 
     // Escape opens the in-game menu; Up wraps to "endgame".
     Keys("Escape Up Return");
-    int status = 0;
-    ASSERT_TRUE(program.Terminate(status)) << "the program did not end";
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ExpectNoSanitizerReport(program.Errors());
+    ExpectCleanEnd(program);
 }
 
 }  // namespace

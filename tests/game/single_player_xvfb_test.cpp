@@ -2,7 +2,6 @@
 // first level of the first world on easy, the in-game menu ends the game, which writes the local
 // highscores, and the highscore menu leads to the easy table.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
@@ -48,11 +47,7 @@ TEST_F(SinglePlayerEndToEnd, FromANewProfileIntoALevelAndToTheHighscores) {
     // Highscores, easy: the table; back to the main menu.
     Keys("Down Down Down Return Return Return");
 
-    int status = 0;
-    ASSERT_TRUE(program.Terminate(status)) << "the program did not end";
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ExpectNoSanitizerReport(program.Errors());
+    ExpectCleanEnd(program);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // K in the attack-spell buttons, as the window system's key arrives, and the settings file holds
 // it at the end.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <optional>
@@ -46,14 +45,10 @@ TEST_F(SpellKeyEndToEnd, TheFireballKeyIsBoundFromTheMenus) {
     // Options, control, spell buttons, attack spells, fireball: K; back to the main menu.
     Keys("Down Down Return Down Down Return Down Down Return Return Down Return");
     Keys("k Escape Escape Escape Escape");
-    int status = 0;
-    ASSERT_TRUE(program.Terminate(status)) << "the program did not end";
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ExpectCleanEnd(program);
     const std::string settings = ReadWholeFile(program.Directory().File("controlLo.data"));
     ASSERT_EQ(settings.size(), 96u);
     EXPECT_EQ(settings[24], 'K') << "the fireball's key in the settings file";
-    ExpectNoSanitizerReport(program.Errors());
 }
 
 }  // namespace

@@ -261,3 +261,13 @@ inline void ExpectNoSanitizerReport(const std::string& errors) {
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
 }
+
+// Ends the program as a session ending would (SIGTERM) and expects a clean exit: status 0 and no
+// sanitizer report.
+inline void ExpectCleanEnd(Program& program) {
+    int status = 0;
+    ASSERT_TRUE(program.Terminate(status)) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ExpectNoSanitizerReport(program.Errors());
+}
