@@ -3,7 +3,9 @@
 // limit here. Measured two ways, which load and the GL driver's threads can make disagree: each
 // variant in a process of its own, and the device and the loop taking turns in one process. The
 // device also draws the frame scaled into a larger full-screen window, the one case where it may
-// add a blit.
+// add a blit; that case is shown against the loop straight into its window and against the loop
+// drawing into an off-screen frame of the mode's size plus one linear scaling blit into a
+// full-screen window, the least that case can cost.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,11 +127,13 @@ private:
 // The same scene through the least GL loop, in a window of its own.
 class RawScene {
 public:
-    RawScene() : m_window(platform::Window::Create("bench", kWidth, kHeight)) {
+    using Target = platform::GlReferenceLoop::Target;
+    explicit RawScene(Target target)
+        : m_window(platform::Window::Create("bench", kWidth, kHeight)) {
         const CGfxMatrix projection = Projection();
         if (m_window) {
             m_loop = platform::GlReferenceLoop::Create(*m_window, kWidth, kHeight, MakeScene(),
-                                                       &projection._11);
+                                                       &projection._11, target);
         }
     }
     bool Ready() const { return m_loop != nullptr; }
@@ -166,9 +170,14 @@ BENCHMARK(BM_DisplayDeviceScaledFullScreen)
     ->UseRealTime();
 
 void BM_RawGlLoop(benchmark::State& state) {
-    RunFrames<RawScene>(state);
+    RunFrames<RawScene>(state, RawScene::Target::Window);
 }
 BENCHMARK(BM_RawGlLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_RawGlLoopScaledFullScreen(benchmark::State& state) {
+    RunFrames<RawScene>(state, RawScene::Target::ScaledIntoFullScreen);
+}
+BENCHMARK(BM_RawGlLoopScaledFullScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 // Remembers the mean frame time of the run it reports.
 class FrameTimeReporter : public benchmark::ConsoleReporter {
@@ -218,34 +227,70 @@ void PrintRatio(const char* what, double device, double raw) {
     std::printf("\n");
 }
 
-// The device and the loop take turns, a few frames each, for the given seconds of both. Each turn
-// ends with its frames finished, so neither turn pays for the other's.
-void MeasureInterleaved(double seconds) {
-    DeviceScene device(kWindowedMode);
-    RawScene raw;
-    if (!device.Ready() || !raw.Ready()) {
-        std::printf("interleaved in one process: not measured\n");
+void PrintScaledRatio(const char* what, double device, double raw, double rawScaled) {
+    PrintRatio(what, device, raw);
+    std::printf("%s: device %.2f ms, raw GL loop off screen plus one scaling blit %.2f ms", what,
+                device, rawScaled);
+    if (device > 0 && rawScaled > 0) {
+        std::printf(", device/(raw plus blit) %.3fx", device / rawScaled);
+    }
+    std::printf("\n");
+}
+
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+// One turn of the given scene: its frames, finished.
+template <class Scene>
+Milliseconds TimeTurn(Scene& scene, int frames) {
+    const auto start = Clock::now();
+    scene.DrawFrames(frames);
+    platform::GlReferenceLoop::FinishCurrentContext();
+    return Clock::now() - start;
+}
+
+// The device and the loops take turns, a few frames each, for the given seconds of all. Each turn
+// ends with its frames finished, so no turn pays for another's. The scaled device also takes turns
+// with the loop drawing off screen and blitting into its full-screen window.
+void MeasureInterleaved(int deviceMode, double seconds) {
+    const bool scaled = deviceMode == kFullScreenMode;
+    DeviceScene device(deviceMode);
+    RawScene raw(RawScene::Target::Window);
+    std::unique_ptr<RawScene> rawScaled;
+    if (scaled) {
+        rawScaled = std::make_unique<RawScene>(RawScene::Target::ScaledIntoFullScreen);
+    }
+    const char* what = scaled ? "interleaved in one process, frame scaled into a full-screen window"
+                              : "interleaved in one process";
+    if (!device.Ready() || !raw.Ready() || (rawScaled && !rawScaled->Ready())) {
+        std::printf("%s: not measured\n", what);
         return;
     }
-    using Clock = std::chrono::steady_clock;
     constexpr int kFramesPerTurn = 10;
-    device.DrawFrames(kFramesPerTurn);
-    raw.DrawFrames(kFramesPerTurn);
-    std::chrono::duration<double, std::milli> deviceTime{0};
-    std::chrono::duration<double, std::milli> rawTime{0};
+    TimeTurn(device, kFramesPerTurn);
+    TimeTurn(raw, kFramesPerTurn);
+    if (rawScaled) {
+        TimeTurn(*rawScaled, kFramesPerTurn);
+    }
+    Milliseconds deviceTime{0};
+    Milliseconds rawTime{0};
+    Milliseconds rawScaledTime{0};
     int turns = 0;
-    while ((deviceTime + rawTime).count() < seconds * 1000 || turns < 10) {
-        const auto start = Clock::now();
-        device.DrawFrames(kFramesPerTurn);
-        platform::GlReferenceLoop::FinishCurrentContext();
-        const auto middle = Clock::now();
-        raw.DrawFrames(kFramesPerTurn);
-        rawTime += Clock::now() - middle;
-        deviceTime += middle - start;
+    while ((deviceTime + rawTime + rawScaledTime).count() < seconds * 1000 || turns < 10) {
+        deviceTime += TimeTurn(device, kFramesPerTurn);
+        rawTime += TimeTurn(raw, kFramesPerTurn);
+        if (rawScaled) {
+            rawScaledTime += TimeTurn(*rawScaled, kFramesPerTurn);
+        }
         ++turns;
     }
     const double frames = static_cast<double>(turns) * kFramesPerTurn;
-    PrintRatio("interleaved in one process", deviceTime.count() / frames, rawTime.count() / frames);
+    if (rawScaled) {
+        PrintScaledRatio(what, deviceTime.count() / frames, rawTime.count() / frames,
+                         rawScaledTime.count() / frames);
+    } else {
+        PrintRatio(what, deviceTime.count() / frames, rawTime.count() / frames);
+    }
 }
 
 }  // namespace
@@ -261,9 +306,12 @@ int main(int argc, char** argv) {
     const double device = FrameTimeInOwnProcess("BM_DisplayDevice");
     const double scaled = FrameTimeInOwnProcess("BM_DisplayDeviceScaledFullScreen");
     const double raw = FrameTimeInOwnProcess("BM_RawGlLoop");
+    const double rawScaled = FrameTimeInOwnProcess("BM_RawGlLoopScaledFullScreen");
     PrintRatio("one process per variant", device, raw);
-    PrintRatio("one process per variant, frame scaled into a full-screen window", scaled, raw);
-    MeasureInterleaved(4.0);
+    PrintScaledRatio("one process per variant, frame scaled into a full-screen window", scaled, raw,
+                     rawScaled);
+    MeasureInterleaved(kWindowedMode, 4.0);
+    MeasureInterleaved(kFullScreenMode, 6.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+
 #include "platform/sdl/window.h"
 
 namespace platform {
@@ -13,10 +15,11 @@ namespace platform {
 std::unique_ptr<GlReferenceLoop> GlReferenceLoop::Create(Window& window, uint32_t width,
                                                          uint32_t height,
                                                          const std::vector<Vertex>& vertices,
-                                                         const float* projection16) {
+                                                         const float* projection16, Target target) {
     std::unique_ptr<GlReferenceLoop> loop(new GlReferenceLoop());
     loop->m_window = &window;
-    window.Place(width, height, window.IsFullscreen());
+    const bool scaled = target == Target::ScaledIntoFullScreen;
+    window.Place(width, height, scaled || window.IsFullscreen());
     auto* native = static_cast<SDL_Window*>(window.GetNativeHandle());
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previous = SDL_GL_GetCurrentContext();
@@ -27,6 +30,10 @@ std::unique_ptr<GlReferenceLoop> GlReferenceLoop::Create(Window& window, uint32_
     loop->m_previousWindow = previousWindow;
     loop->m_previousContext = previous;
     SDL_GL_SetSwapInterval(0);
+    if (scaled && !loop->CreateFrame(width, height)) {
+        loop->GiveBackContext();
+        return nullptr;
+    }
     glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glViewport(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     glMatrixMode(GL_PROJECTION);
@@ -61,6 +68,44 @@ std::unique_ptr<GlReferenceLoop> GlReferenceLoop::Create(Window& window, uint32_
     return loop;
 }
 
+// Colour and depth of the frame's size, bound for drawing. The window is cleared once, as nothing
+// but the blit draws there.
+bool GlReferenceLoop::CreateFrame(uint32_t width, uint32_t height) {
+    m_width = static_cast<int32_t>(width);
+    m_height = static_cast<int32_t>(height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glGenRenderbuffers(1, &m_colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_width, m_height);
+    glGenRenderbuffers(1, &m_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_width, m_height);
+    glGenFramebuffers(1, &m_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              m_depth);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void GlReferenceLoop::BlitFrameIntoWindow() {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window->GetNativeHandle()), &windowWidth,
+                           &windowHeight);
+    const float scale = std::min(static_cast<float>(windowWidth) / m_width,
+                                 static_cast<float>(windowHeight) / m_height);
+    const int shownWidth = static_cast<int>(m_width * scale);
+    const int shownHeight = static_cast<int>(m_height * scale);
+    const int left = (windowWidth - shownWidth) / 2;
+    const int bottom = (windowHeight - shownHeight) / 2;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m_width, m_height, left, bottom, left + shownWidth,
+                      bottom + shownHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer);
+}
+
 // The loop's frames are done before another context takes over, so that one's time is its own.
 void GlReferenceLoop::GiveBackContext() {
     if (m_previousContext && m_previousContext != m_context) {
@@ -90,6 +135,9 @@ void GlReferenceLoop::DrawFrames(int count) {
     for (int i = 0; i < count; ++i) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDrawArrays(GL_TRIANGLES, 0, m_count);
+        if (m_framebuffer) {
+            BlitFrameIntoWindow();
+        }
         SDL_GL_SwapWindow(native);
     }
     GiveBackContext();

@@ -19,10 +19,16 @@ public:
         float u, v;
     };
 
+    // Where the frames go: straight into the window, or into an off-screen frame of the given
+    // size that one linear scaling blit per frame puts into a full-screen window, scaled to fit
+    // with the aspect kept (the least a frame of the mode's size shown on a larger screen costs).
+    enum class Target { Window, ScaledIntoFullScreen };
+
     // Null when the window cannot carry a GL context.
     static std::unique_ptr<GlReferenceLoop> Create(Window& window, uint32_t width, uint32_t height,
                                                    const std::vector<Vertex>& vertices,
-                                                   const float* projection16);
+                                                   const float* projection16,
+                                                   Target target = Target::Window);
     ~GlReferenceLoop();
 
     void DrawFrames(int count);
@@ -33,6 +39,8 @@ public:
 
 private:
     GlReferenceLoop() = default;
+    bool CreateFrame(uint32_t width, uint32_t height);
+    void BlitFrameIntoWindow();
     void GiveBackContext();
 
     Window* m_window = nullptr;
@@ -42,6 +50,12 @@ private:
     uint32_t m_buffer = 0;
     uint32_t m_texture = 0;
     int32_t m_count = 0;
+    // The off-screen frame; zero when the loop draws straight into the window.
+    uint32_t m_framebuffer = 0;
+    uint32_t m_colour = 0;
+    uint32_t m_depth = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
 };
 
 }  // namespace platform
