@@ -4,7 +4,7 @@
 // variant in a process of its own, and the device and the loop taking turns in one process. The
 // device also draws the frame scaled into a larger full-screen window, the one case where it may
 // add a blit; that case is shown against the loop straight into its window and against the loop
-// drawing into an off-screen frame of the mode's size plus one linear scaling blit into a
+// drawing into an off-screen frame of the mode's size and depth plus one linear scaling blit into a
 // full-screen window, the least that case can cost.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
@@ -22,6 +22,7 @@
 #include "gfx/device/dynamic_vertex_buffer.h"
 #include "gfx/engine/engine.h"
 #include "gfx/math/matrix_math.h"
+#include "platform/gl/gl_device.h"
 #include "platform/gl/gl_reference_loop.h"
 #include "platform/sdl/window.h"
 
@@ -53,11 +54,24 @@ CGfxMatrix Projection() {
     return MatrixPerspectiveFovLH(static_cast<float>(M_PI / 2), 4.0f / 3.0f, 1.0f, 1000.0f);
 }
 
+// A window of the offscreen video driver keeps the surface of the size it was made with, so a
+// full-screen one is made at the screen's size, or the picture scaled into it would be cut down.
+std::unique_ptr<platform::Window> MakeWindow(bool fullScreen) {
+    uint32_t width = kWidth;
+    uint32_t height = kHeight;
+    const auto system = fullScreen ? platform::GlRenderSystem::Create() : nullptr;
+    if (system) {
+        const platform::DisplayMode screen = system->GetAdapterDisplayMode();
+        width = screen.width;
+        height = screen.height;
+    }
+    return platform::Window::Create("bench", width, height);
+}
+
 // The scene on the display device in the given mode.
 class DeviceScene {
 public:
-    explicit DeviceScene(int mode)
-        : m_window(platform::Window::Create("bench", kWidth, kHeight)), m_buffer(1) {
+    explicit DeviceScene(int mode) : m_window(MakeWindow(mode == kFullScreenMode)), m_buffer(1) {
         m_engine.SetWindow(m_window.get());
         CGfxDisplay& display = *m_engine.GetDisplay();
         if (!m_window || !display.CreateDevice(mode, kWidth, kHeight)) {
@@ -128,8 +142,7 @@ private:
 class RawScene {
 public:
     using Target = platform::GlReferenceLoop::Target;
-    explicit RawScene(Target target)
-        : m_window(platform::Window::Create("bench", kWidth, kHeight)) {
+    explicit RawScene(Target target) : m_window(MakeWindow(target != Target::Window)) {
         const CGfxMatrix projection = Projection();
         if (m_window) {
             m_loop = platform::GlReferenceLoop::Create(*m_window, kWidth, kHeight, MakeScene(),
@@ -174,8 +187,10 @@ void BM_RawGlLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_RawGlLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
+// The device's full-screen mode keeps the display's default depth, 16 bits, as the game's does:
+// the loop draws into a frame of that depth too.
 void BM_RawGlLoopScaledFullScreen(benchmark::State& state) {
-    RunFrames<RawScene>(state, RawScene::Target::ScaledIntoFullScreen);
+    RunFrames<RawScene>(state, RawScene::Target::ScaledIntoFullScreenFrom16Bits);
 }
 BENCHMARK(BM_RawGlLoopScaledFullScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
@@ -258,7 +273,7 @@ void MeasureInterleaved(int deviceMode, double seconds) {
     RawScene raw(RawScene::Target::Window);
     std::unique_ptr<RawScene> rawScaled;
     if (scaled) {
-        rawScaled = std::make_unique<RawScene>(RawScene::Target::ScaledIntoFullScreen);
+        rawScaled = std::make_unique<RawScene>(RawScene::Target::ScaledIntoFullScreenFrom16Bits);
     }
     const char* what = scaled ? "interleaved in one process, frame scaled into a full-screen window"
                               : "interleaved in one process";
@@ -307,6 +322,7 @@ int main(int argc, char** argv) {
     const double scaled = FrameTimeInOwnProcess("BM_DisplayDeviceScaledFullScreen");
     const double raw = FrameTimeInOwnProcess("BM_RawGlLoop");
     const double rawScaled = FrameTimeInOwnProcess("BM_RawGlLoopScaledFullScreen");
+
     PrintRatio("one process per variant", device, raw);
     PrintScaledRatio("one process per variant, frame scaled into a full-screen window", scaled, raw,
                      rawScaled);
