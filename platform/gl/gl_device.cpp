@@ -1176,6 +1176,32 @@ bool GlDevice::GetFrontBuffer(std::vector<uint8_t>& bgra) {
     return true;
 }
 
+bool GlDevice::ReadWindow(std::vector<uint8_t>& bgra, int& width, int& height) {
+    m_parameters.window->GetDrawableSize(width, height);
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    const size_t rowBytes = size_t(width) * 4;
+    std::vector<uint8_t> pixels(rowBytes * size_t(height));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // A second colour buffer's picture is undefined after a swap; the shown one is the front.
+    GLint readBuffer = GL_FRONT;
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadBuffer(static_cast<GLenum>(readBuffer));
+    BindBackBuffer();
+    if (glGetError() != GL_NO_ERROR) {
+        return false;
+    }
+    for (size_t row = 0; row < size_t(height) / 2; ++row) {
+        std::swap_ranges(pixels.begin() + row * rowBytes, pixels.begin() + (row + 1) * rowBytes,
+                         pixels.end() - (row + 1) * rowBytes);
+    }
+    bgra = std::move(pixels);
+    return true;
+}
+
 // Only operations the stage combiner builds may be claimed: a Dot3 or bump claim would make the
 // engine pick effects that this device draws as something else.
 DeviceCaps GlDevice::GetDeviceCaps() {

@@ -67,6 +67,9 @@ public:
 
     // The colour format the back buffer really got (a 16-bit request falls back to 32 bits).
     ColorFormat GetBackBufferFormat() const { return m_backFormat; }
+    // The picture the window shows since the last present, rows top-down, and its size: the
+    // frame as scaled and gamma-corrected on its way there, where tests of the present look.
+    bool ReadWindow(std::vector<uint8_t>& bgra, int& width, int& height);
 
 private:
     struct Buffer;

@@ -1,6 +1,7 @@
 // Pixel tests of the display on the GL device, rendered headless on llvmpipe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "gfx/device/dynamic_vertex_buffer.h"
 #include "gfx/device/gamma_ramp.h"
 #include "gfx/math/matrix_math.h"
+#include "platform/gl/gl_device.h"
 #include "tests/support/gl_engine_fixture.h"
 
 namespace {
@@ -399,6 +401,73 @@ TEST_F(GlPixelTest, LeavingTheWindowKeepsThePictureAndItsDepth) {
         }
         ExpectNear(PixelAt(16, 8), {255, 0, 0}, 0, "top");
         ExpectNear(PixelAt(16, 56), c.bottom, 0, "bottom");
+    }
+}
+
+// What the window shows: the frame scaled to fit with its aspect kept and black around it, or at
+// the window's own size, with the gamma ramp applied on the way and gone again with the identity.
+TEST_F(GlPixelTest, TheWindowShowsTheFrameScaledThroughTheRamp) {
+    struct Case {
+        const char* name;
+        float gamma;
+        Rgb background;
+        Rgb quad;
+    };
+    // The high byte of each level, i x gamma x 256, is what reaches the screen.
+    const Case cases[] = {
+        {"no ramp", 1.0f, {96, 48, 160}, {0, 255, 0}},
+        {"a brightening ramp", 2.0f, {192, 96, 255}, {0, 255, 0}},
+        {"a darkening ramp", 0.5f, {48, 24, 80}, {0, 127, 0}},
+        {"the identity again", 1.0f, {96, 48, 160}, {0, 255, 0}},
+    };
+    // A window of the offscreen video driver keeps the surface of the size it was made with, so
+    // the full-screen one is made at the screen's size.
+    const platform::DisplayMode screen =
+        platform::GlRenderSystem::Create()->GetAdapterDisplayMode();
+    // 32 bits, so no frame's depth stands between the colours and the ramp.
+    Display().SetColorDepth(1);
+    for (const int mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "full screen" : "window of the frame's size");
+        Display().Close();
+        if (mode == 0) {
+            m_window = platform::Window::Create("pixel test", screen.width, screen.height);
+            ASSERT_NE(m_window, nullptr);
+            m_engine.SetWindow(m_window.get());
+        }
+        ASSERT_TRUE(Display().CreateDevice(mode, kSize, kSize));
+        auto* device = dynamic_cast<platform::GlDevice*>(&Device());
+        ASSERT_NE(device, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Display().GetGammaRamp()->SetGamma(c.gamma);
+            // Several frames, so the window has taken frames both ways the device presents them.
+            for (int frame = 0; frame < 5; ++frame) {
+                ClearTo(96 / 255.0f, 48 / 255.0f, 160 / 255.0f);
+                DrawScreenQuad(0, 0, kSize / 2, kSize / 2, 0.5f, 0, 1, 0, 1);
+                Display().Present();
+            }
+            std::vector<uint8_t> window;
+            int width = 0;
+            int height = 0;
+            ASSERT_TRUE(device->ReadWindow(window, width, height));
+            const int shown = std::min(width, height);
+            const int left = (width - shown) / 2;
+            const int top = (height - shown) / 2;
+            auto at = [&](int x, int y) {
+                const uint8_t* p = window.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+                return Rgb{p[2], p[1], p[0]};
+            };
+            ExpectNear(at(left + shown / 4, top + shown / 4), c.quad, 0, "top left quarter");
+            ExpectNear(at(left + shown * 3 / 4, top + shown * 3 / 4), c.background, 0,
+                       "bottom right quarter");
+            ExpectNear(at(left + shown * 3 / 4, top + shown / 4), c.background, 0,
+                       "top right quarter");
+            if (left > 0) {
+                ExpectNear(at(left / 2, height / 2), {0, 0, 0}, 0, "left of the frame");
+                ExpectNear(at(width - 1 - left / 2, height / 2), {0, 0, 0}, 0,
+                           "right of the frame");
+            }
+        }
     }
 }
 
