@@ -190,7 +190,7 @@ BENCHMARK(BM_RawGlLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTim
 // The device's full-screen mode keeps the display's default depth, 16 bits, as the game's does:
 // the loop draws into a frame of that depth too.
 void BM_RawGlLoopScaledFullScreen(benchmark::State& state) {
-    RunFrames<RawScene>(state, RawScene::Target::ScaledIntoFullScreenFrom16Bits);
+    RunFrames<RawScene>(state, RawScene::Target::ScaledIntoFullScreen);
 }
 BENCHMARK(BM_RawGlLoopScaledFullScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
@@ -273,7 +273,7 @@ void MeasureInterleaved(int deviceMode, double seconds) {
     RawScene raw(RawScene::Target::Window);
     std::unique_ptr<RawScene> rawScaled;
     if (scaled) {
-        rawScaled = std::make_unique<RawScene>(RawScene::Target::ScaledIntoFullScreenFrom16Bits);
+        rawScaled = std::make_unique<RawScene>(RawScene::Target::ScaledIntoFullScreen);
     }
     const char* what = scaled ? "interleaved in one process, frame scaled into a full-screen window"
                               : "interleaved in one process";

@@ -30,9 +30,7 @@ std::unique_ptr<GlReferenceLoop> GlReferenceLoop::Create(Window& window, uint32_
     loop->m_previousWindow = previousWindow;
     loop->m_previousContext = previous;
     SDL_GL_SetSwapInterval(0);
-    const GLenum colourFormat =
-        target == Target::ScaledIntoFullScreenFrom16Bits ? GL_RGB565 : GL_RGBA8;
-    if (scaled && !loop->CreateFrame(width, height, colourFormat)) {
+    if (scaled && !loop->CreateFrame(width, height)) {
         loop->GiveBackContext();
         return nullptr;
     }
@@ -72,14 +70,14 @@ std::unique_ptr<GlReferenceLoop> GlReferenceLoop::Create(Window& window, uint32_
 
 // Colour and depth of the frame's size, bound for drawing. The window is cleared once, as nothing
 // but the blit draws there.
-bool GlReferenceLoop::CreateFrame(uint32_t width, uint32_t height, uint32_t colourFormat) {
+bool GlReferenceLoop::CreateFrame(uint32_t width, uint32_t height) {
     m_width = static_cast<int32_t>(width);
     m_height = static_cast<int32_t>(height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glGenRenderbuffers(1, &m_colour);
     glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, colourFormat, m_width, m_height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB565, m_width, m_height);
     glGenRenderbuffers(1, &m_depth);
     glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_width, m_height);

@@ -20,10 +20,10 @@ public:
     };
 
     // Where the frames go: straight into the window, or into an off-screen frame of the given
-    // size, 32 or 16 bits a pixel, that one linear scaling blit per frame puts into a full-screen
-    // window, scaled to fit with the aspect kept (the least a frame of the mode's size and depth
-    // shown on a larger screen costs).
-    enum class Target { Window, ScaledIntoFullScreen, ScaledIntoFullScreenFrom16Bits };
+    // size and 16 bits a pixel (the display's default full-screen depth) that one linear scaling
+    // blit per frame puts into a full-screen window, scaled to fit with the aspect kept: the least
+    // a frame of the mode's size and depth shown on a larger screen costs.
+    enum class Target { Window, ScaledIntoFullScreen };
 
     // Null when the window cannot carry a GL context.
     static std::unique_ptr<GlReferenceLoop> Create(Window& window, uint32_t width, uint32_t height,
@@ -40,7 +40,7 @@ public:
 
 private:
     GlReferenceLoop() = default;
-    bool CreateFrame(uint32_t width, uint32_t height, uint32_t colourFormat);
+    bool CreateFrame(uint32_t width, uint32_t height);
     void BlitFrameIntoWindow();
     void GiveBackContext();
 
