@@ -1,6 +1,7 @@
 // Decode throughput of the LZSS decoder next to zlib's inflate and memcpy of the same bytes, and
 // the time to mount a tree of 5,000 files next to a bare walk of the same tree. Prints the
-// decoder's rate over inflate's and the mount's time over the walk's.
+// decoder's rate over inflate's and the mount's time over the walk's. The mount and the walks are
+// timed by the clock on the wall, so that work the mount hands to another thread still counts.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -180,7 +181,7 @@ void BM_MountTree(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kTreeFiles));
 }
-BENCHMARK(BM_MountTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MountTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool IsComp(const char* name) {
     const size_t length = std::strlen(name);
@@ -246,14 +247,14 @@ void WalkTree(benchmark::State& state, bool sizeWords) {
 void BM_BareWalk(benchmark::State& state) {
     WalkTree(state, false);
 }
-BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Not the goal's baseline: shows how much of the mount's time over the bare walk the ".comp"
 // size words take, which no walk that leaves the files unopened pays.
 void BM_WalkWithSizeWords(benchmark::State& state) {
     WalkTree(state, true);
 }
-BENCHMARK(BM_WalkWithSizeWords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkWithSizeWords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Prints each run as usual and keeps its bytes per second for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -267,7 +268,7 @@ public:
             for (const char* counter : {"bytes_per_second", "items_per_second"}) {
                 const auto rate = run.counters.find(counter);
                 if (rate != run.counters.end()) {
-                    m_rates[run.benchmark_name()] = rate->second.value;
+                    m_rates[run.run_name.function_name] = rate->second.value;
                 }
             }
         }
