@@ -1,5 +1,7 @@
 #include "foundation/ldr_comp_folder.h"
 
+#include <cstring>
+
 #include "foundation/byte_reader.h"
 #include "foundation/ldr_decompressor.h"
 #include "foundation/ldr_report.h"
@@ -10,7 +12,7 @@ namespace {
 
 constexpr const char* kCompSuffix = ".comp";
 constexpr size_t kCompSuffixLength = 5;
-constexpr uint64_t kSizeWordBytes = 4;
+constexpr size_t kSizeWordBytes = 4;
 
 }  // namespace
 
@@ -22,14 +24,18 @@ CLdrCompFolder::CLdrCompFolder(const char* root) : CLdrIndexedFolder(nullptr) {
 
 CLdrCompFolder::~CLdrCompFolder() = default;
 
-bool CLdrCompFolder::ReadsHead(const CString& name) const {
-    return LdrHasSuffix(name, kCompSuffix);
+size_t CLdrCompFolder::HeadBytes(const CString& name) const {
+    return LdrHasSuffix(name, kCompSuffix) ? kSizeWordBytes : 0;
 }
 
 bool CLdrCompFolder::ReadSizeWord(const CString& name, uint8_t* word, uint64_t& length) {
-    if (const CFileFind* entry = ScannedEntry()) {
-        length = entry->GetLength();
-        return entry->ReadHead(word, kSizeWordBytes) == kSizeWordBytes;
+    if (const CFileHead* head = ScannedHead()) {
+        length = head->length;
+        if (head->got < kSizeWordBytes) {
+            return false;
+        }
+        std::memcpy(word, head->bytes, kSizeWordBytes);
+        return true;
     }
     CFile file;
     if (!file.Open(DiskPath(name)) || file.Read(word, kSizeWordBytes) != kSizeWordBytes) {

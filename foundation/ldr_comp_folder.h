@@ -13,7 +13,7 @@ public:
     CLdrRecord* AddRecord(const CString& name, CTime time, uint32_t size) override;
 
 protected:
-    bool ReadsHead(const CString& name) const override;
+    size_t HeadBytes(const CString& name) const override;
 
 private:
     // The first four bytes of the named file and its length.

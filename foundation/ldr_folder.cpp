@@ -6,6 +6,7 @@
 #include "foundation/ldr_record_source.h"
 #include "foundation/ldr_report.h"
 #include "platform/posix/file_find.h"
+#include "platform/posix/file_head_reader.h"
 
 namespace {
 
@@ -67,15 +68,23 @@ CLdrRecord* CLdrFolder::AddRecord(const CString& name, CTime time, uint32_t size
     return &record;
 }
 
-bool CLdrFolder::ReadsHead(const CString& /*name*/) const {
-    return false;
+size_t CLdrFolder::HeadBytes(const CString& /*name*/) const {
+    return 0;
 }
 
+// The walk only lists and looks; records are added once it is over, so that head reads run on
+// the reader's thread meanwhile and each record still comes in the walk's order.
 void CLdrFolder::Scan(const CString& directory) {
-    ScanDirectory(directory, nullptr);
+    CFileHeadReader heads;
+    std::vector<Found> found;
+    std::vector<char> names;
+    ScanDirectory(directory, nullptr, heads, found, names);
+    AddFound(found, names, heads);
 }
 
-void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent) {
+void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent,
+                               CFileHeadReader& heads, std::vector<Found>& found,
+                               std::vector<char>& names) {
     CFileFind finder;
     if (!(parent ? finder.FindFile(*parent) : finder.FindFile(DiskPath(directory)))) {
         return;
@@ -86,20 +95,51 @@ void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent
         name.resize(directory.size());
         name += finder.GetFileName();
         if (finder.IsDirectory()) {
-            ScanDirectory(name + "\\", &finder);
+            ScanDirectory(name + "\\", &finder, heads, found, names);
             continue;
         }
-        // A layer that reads the file anyway takes its length and time from that one open.
-        if (ReadsHead(name)) {
-            finder.OpenFile();
+        Found file{names.size(), name.size(), CTime(), 0, kNoHead};
+        if (const size_t headBytes = HeadBytes(name)) {
+            // Links, pipes and devices are no data files.
+            if (!finder.IsListedFile()) {
+                continue;
+            }
+            file.head = heads.Ask(finder, headBytes);
+        } else {
+            if (!finder.IsRegularFile()) {
+                continue;
+            }
+            file.time = finder.GetLastWriteTime();
+            file.length = finder.GetLength();
         }
-        // Links, pipes and devices are no data files; a size past 32 bits cannot be recorded.
-        if (!finder.IsRegularFile() || finder.GetLength() > std::numeric_limits<uint32_t>::max()) {
+        names.insert(names.end(), name.begin(), name.end());
+        found.push_back(file);
+    }
+}
+
+void CLdrFolder::AddFound(const std::vector<Found>& found, const std::vector<char>& names,
+                          CFileHeadReader& heads) {
+    CString name;
+    for (const Found& file : found) {
+        name.assign(names.data() + file.nameOffset, file.nameLength);
+        CTime time = file.time;
+        uint64_t length = file.length;
+        CFileHead head;
+        if (file.head != kNoHead) {
+            head = heads.Take(file.head);
+            if (!head.regular) {
+                continue;
+            }
+            time = head.lastWrite;
+            length = head.length;
+        }
+        // A size past 32 bits cannot be recorded.
+        if (length > std::numeric_limits<uint32_t>::max()) {
             continue;
         }
-        m_scanned = &finder;
-        AddRecord(name, finder.GetLastWriteTime(), static_cast<uint32_t>(finder.GetLength()));
-        m_scanned = nullptr;
+        m_scannedHead = file.head != kNoHead ? &head : nullptr;
+        AddRecord(name, time, static_cast<uint32_t>(length));
+        m_scannedHead = nullptr;
     }
 }
 

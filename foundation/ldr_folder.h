@@ -1,13 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/ldr_record.h"
 #include "platform/classlib/cstring.h"
 #include "platform/posix/file_time.h"
 
 class CFileFind;
+class CFileHeadReader;
+struct CFileHead;
 
 // Records are allocated 64 at a time and never move, so handles may keep record pointers.
 struct CLdrRecordBlock {
@@ -49,23 +53,42 @@ public:
 
 protected:
     void SetRoot(const CString& root);
-    // The entry AddRecord is being called for while a scan walks the disk, null otherwise: it
-    // reads the file relative to its open directory.
-    const CFileFind* ScannedEntry() const { return m_scanned; }
-    // Whether AddRecord reads the start of the named file while the scan is on it.
-    virtual bool ReadsHead(const CString& name) const;
+    // The start of the file AddRecord is being called for while a scan adds what it found (when
+    // HeadBytes asked for it), null otherwise.
+    const CFileHead* ScannedHead() const { return m_scannedHead; }
+    // How many bytes from the start of the named file AddRecord reads (0: none; at most
+    // CFileHead::kMaxBytes). The scan reads them, and the file's length and time, from the open
+    // file while it goes on walking.
+    virtual size_t HeadBytes(const CString& name) const;
 
     std::unique_ptr<CLdrRecordBlock> m_firstBlock;
     CLdrRecordBlock* m_currentBlock = nullptr;
     uint32_t m_recordCount = 0;
 
 private:
-    // Lists directory, relative to the root or (when given) as the parent's current entry.
-    void ScanDirectory(const CString& directory, const CFileFind* parent);
+    // A file the walk found, added once the walk is over.
+    struct Found {
+        size_t nameOffset;
+        size_t nameLength;
+        CTime time;
+        uint64_t length;
+        // The number of its head read, or kNoHead.
+        size_t head;
+    };
+    static constexpr size_t kNoHead = ~size_t{0};
+
+    // Lists directory, relative to the root or (when given) as the parent's current entry, and
+    // keeps what it finds in found.
+    void ScanDirectory(const CString& directory, const CFileFind* parent, CFileHeadReader& heads,
+                       std::vector<Found>& found, std::vector<char>& names);
+    // Adds the files in the order they were found; a file whose head was read is added with the
+    // length and time from its open file, if it still is a regular file.
+    void AddFound(const std::vector<Found>& found, const std::vector<char>& names,
+                  CFileHeadReader& heads);
     void FreeBlocks();
 
     CString m_root;
-    const CFileFind* m_scanned = nullptr;
+    const CFileHead* m_scannedHead = nullptr;
 };
 
 // Lower-cases a name and turns '/' into the backslash between levels.

@@ -34,23 +34,19 @@ bool IsDots(const char* name) {
 
 }  // namespace
 
+CDirectoryHandle::~CDirectoryHandle() {
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+    }
+}
+
 CFileFind::~CFileFind() {
     Close();
 }
 
-void CFileFind::CloseFile() {
-    if (m_file >= 0) {
-        ::close(m_file);
-        m_file = -1;
-    }
-}
-
 void CFileFind::Close() {
-    CloseFile();
-    if (m_descriptor >= 0) {
-        ::close(m_descriptor);
-        m_descriptor = -1;
-    }
+    m_directory.reset();
+    m_descriptor = -1;
     m_names.clear();
     m_entries.clear();
     m_name.clear();
@@ -78,6 +74,7 @@ bool CFileFind::ReadEntries(int descriptor) {
     if (descriptor < 0) {
         return false;
     }
+    m_directory = std::make_shared<const CDirectoryHandle>(descriptor);
     m_descriptor = descriptor;
     alignas(dirent64) char listing[kListingBytes];
     for (;;) {
@@ -124,7 +121,6 @@ bool CFileFind::ReadEntries(int descriptor) {
 }
 
 bool CFileFind::FindNextFile() {
-    CloseFile();
     if (m_next >= m_entries.size()) {
         return false;
     }
@@ -169,60 +165,41 @@ uint64_t CFileFind::GetLength() const {
     return Looked().length;
 }
 
-bool CFileFind::OpenFile() {
-    if (m_next == 0 || m_file >= 0) {
-        return m_file >= 0;
-    }
-    Entry& entry = m_entries[m_next - 1];
-    if (entry.kind != Kind::file) {
-        return false;
-    }
-    const int file =
-        ::openat(m_descriptor, m_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) {
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(file, &info) != 0) {
-        ::close(file);
-        return false;
-    }
-    entry.looked = true;
-    Describe(info, entry.lastWrite, entry.length);
-    // The name may have been replaced by something else since the listing.
-    if (!S_ISREG(info.st_mode)) {
-        entry.kind = S_ISDIR(info.st_mode) ? Kind::directory : Kind::other;
-        ::close(file);
-        return false;
-    }
-    m_file = file;
-    return true;
+bool CFileFind::IsListedFile() const {
+    const Kind kind = m_entries[m_next - 1].kind;
+    return kind == Kind::file || (kind == Kind::unknown && Looked().kind == Kind::file);
 }
 
-size_t CFileFind::ReadHead(void* buffer, size_t n) const {
-    if (m_descriptor < 0 || m_next == 0) {
-        return 0;
+// A file that cannot be opened is still recorded when its name is a regular file; its reader then
+// finds it unreadable. The name may have been replaced by something else since the listing.
+CFileHead CFileFind::ReadHead(const CDirectoryHandle& directory, const char* name, size_t bytes) {
+    CFileHead head;
+    struct stat info {};
+    const int file =
+        ::openat(directory.Get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0 || ::fstat(file, &info) != 0) {
+        if (file >= 0) {
+            ::close(file);
+        }
+        head.regular = ::fstatat(directory.Get(), name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISREG(info.st_mode);
+        Describe(info, head.lastWrite, head.length);
+        return head;
     }
-    const int file = m_file >= 0 ? m_file
-                                 : ::openat(m_descriptor, GetFileName().c_str(),
-                                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) {
-        return 0;
-    }
-    size_t done = 0;
-    while (done < n) {
+    head.regular = S_ISREG(info.st_mode);
+    Describe(info, head.lastWrite, head.length);
+    bytes = head.regular ? std::min(bytes, sizeof head.bytes) : 0;
+    while (head.got < bytes) {
         const ssize_t got =
-            ::pread(file, static_cast<char*>(buffer) + done, n - done, static_cast<off_t>(done));
+            ::pread(file, head.bytes + head.got, bytes - head.got, static_cast<off_t>(head.got));
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got <= 0) {
             break;
         }
-        done += static_cast<size_t>(got);
+        head.got += static_cast<size_t>(got);
     }
-    if (file != m_file) {
-        ::close(file);
-    }
-    return done;
+    ::close(file);
+    return head;
 }

@@ -2,10 +2,40 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/classlib/cstring.h"
 #include "platform/posix/file_time.h"
+
+// An open directory, closed when its last holder lets go: a read queued for one of its files
+// keeps it open after the finder that listed it has moved on.
+class CDirectoryHandle {
+public:
+    explicit CDirectoryHandle(int descriptor) : m_descriptor(descriptor) {}
+    ~CDirectoryHandle();
+    CDirectoryHandle(const CDirectoryHandle&) = delete;
+    CDirectoryHandle& operator=(const CDirectoryHandle&) = delete;
+
+    int Get() const { return m_descriptor; }
+
+private:
+    int m_descriptor;
+};
+
+// What opening a file for its first bytes found.
+struct CFileHead {
+    static constexpr size_t kMaxBytes = 16;
+
+    // A regular file (when it could not be opened, as a stat of its name says); the rest is
+    // only meaningful then.
+    bool regular = false;
+    CTime lastWrite;
+    uint64_t length = 0;
+    // How many bytes were read from its start (0 when it could not be opened).
+    size_t got = 0;
+    uint8_t bytes[kMaxBytes] = {};
+};
 
 // The class library's file finder over one directory. Entries come in byte order of their names
 // so that whatever reads a tree sees it the same way every time; "." and ".." are left out.
@@ -32,12 +62,15 @@ public:
     bool IsRegularFile() const;
     CTime GetLastWriteTime() const;
     uint64_t GetLength() const;
-    // Opens the current entry for reading when the listing called it a regular file; its length
-    // and time then come from the open file, and ReadHead reads it without opening it again.
-    // False (nothing changed) when it cannot be opened.
-    bool OpenFile();
-    // Reads up to n bytes from the start of the current entry; how many were read (0 on failure).
-    size_t ReadHead(void* buffer, size_t n) const;
+    // Whether the listing called the current entry a regular file; asks the system only when the
+    // listing did not tell its kind.
+    bool IsListedFile() const;
+    // The directory being listed, kept open for as long as the handle is held.
+    const std::shared_ptr<const CDirectoryHandle>& GetDirectory() const { return m_directory; }
+
+    // Opens name in directory (never following a link) for its first bytes (at most
+    // CFileHead::kMaxBytes); its length and time come from the open file. Safe on any thread.
+    static CFileHead ReadHead(const CDirectoryHandle& directory, const char* name, size_t bytes);
 
 private:
     enum class Kind : uint8_t { unknown, file, directory, other };
@@ -56,7 +89,6 @@ private:
     // The current entry after its stat, made on the first question that needs it.
     const Entry& Looked() const;
     bool ReadEntries(int descriptor);
-    void CloseFile();
     void Close();
 
     // Every name of the directory, each ending with a NUL.
@@ -65,7 +97,7 @@ private:
     mutable std::vector<Entry> m_entries;
     CString m_name;
     size_t m_next = 0;
+    std::shared_ptr<const CDirectoryHandle> m_directory;
+    // The directory's descriptor while it is listed, else -1.
     int m_descriptor = -1;
-    // The current entry while it is open (OpenFile), else -1.
-    int m_file = -1;
 };

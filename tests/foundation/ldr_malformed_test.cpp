@@ -211,3 +211,63 @@ TEST(LdrMalformed, FindNeverStepsIntoAnotherName) {
         EXPECT_FALSE(record->IsShadowed()) << name;
     }
 }
+
+// Enough ".comp" files that their heads are read partly on the reader's thread and partly in
+// place, with damaged ones and a damaged archive among them: reports come in the walk's order
+// and the table holds exactly the good files, each with its own time and decoded size.
+TEST(LdrMalformed, DamagedCompFilesAmongManyAreReportedInWalkOrder) {
+    struct Expected {
+        std::string name;
+        // As found on disk, without the ".comp" suffix.
+        std::string path;
+        uint32_t size;
+        int64_t time;
+        uint32_t flags;
+    };
+    LdrTree tree;
+    std::vector<std::string> messages;
+    std::vector<Expected> records;
+    const std::vector<uint8_t> damaged[] = {{}, {1, 0}, {0xFF, 0xFF, 0xFF, 0xFF, 0}};
+    int64_t time = 1000000000;
+    for (const std::string folder : {"a", "b", "c"}) {
+        for (int i = 0; i < 150; ++i) {
+            const std::string number = std::to_string(1000 + i).substr(1);
+            const std::string name = folder + "/F" + number + ".txt";
+            ++time;
+            if (i == 75) {
+                tree.Write(name + ".container", std::vector<uint8_t>{1, 2, 3});
+                messages.push_back("Damaged archive skipped: " + folder + "\\F" + number +
+                                   ".txt.container");
+            } else if (i % 7 == 3) {
+                tree.Write(name + ".comp", damaged[i % 3], time);
+                messages.push_back("Damaged compressed file skipped: " + folder + "\\F" + number +
+                                   ".txt.comp");
+            } else if (i % 5 == 1) {
+                tree.Write(name, "plain " + number, time);
+                records.push_back({folder + "\\f" + number + ".txt",
+                                   folder + "\\F" + number + ".txt", 9, time, 0});
+            } else {
+                const std::string text(static_cast<size_t>(i), 'x');
+                tree.Write(name + ".comp", MakeCompFile(BytesOf(text)), time);
+                records.push_back({folder + "\\f" + number + ".txt",
+                                   folder + "\\F" + number + ".txt", static_cast<uint32_t>(i), time,
+                                   kLdrCompressed});
+            }
+        }
+    }
+    tree.Mount();
+    EXPECT_EQ(CapturedMessages::Texts(), messages);
+    CLdrContainerFolder& folder = GetGlobalFolder();
+    ASSERT_EQ(folder.GetRecordCount(), records.size());
+    for (uint32_t i = 0; i < records.size(); ++i) {
+        const CLdrRecord& record = *folder.GetRecord(i);
+        const Expected& expected = records[i];
+        EXPECT_EQ(record.name, expected.name) << i;
+        EXPECT_EQ(record.size, expected.size) << expected.name;
+        EXPECT_EQ(record.time.GetTime(), expected.time) << expected.name;
+        EXPECT_EQ(record.flags, expected.flags) << expected.name;
+        EXPECT_EQ(record.GetPath(), expected.path) << expected.name;
+    }
+    CGfxLoadedFile packed("b/f148.txt");
+    EXPECT_EQ(TextOf(packed.GetData(), packed.GetSize()), std::string(148, 'x'));
+}
