@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <utility>
+#include <vector>
 
 #include "foundation/ldr_record_source.h"
 #include "foundation/ldr_report.h"
@@ -72,19 +73,40 @@ size_t CLdrFolder::HeadBytes(const CString& /*name*/) const {
     return 0;
 }
 
-// The walk only lists and looks; records are added once it is over, so that head reads run on
-// the reader's thread meanwhile and each record still comes in the walk's order.
-void CLdrFolder::Scan(const CString& directory) {
+namespace {
+
+constexpr size_t kNoHead = ~size_t{0};
+
+// A file the walk found, added once the heads before it and its own are read.
+struct Found {
+    size_t nameOffset;
+    size_t nameLength;
+    CTime time;
+    uint64_t length;
+    // The number of its head read, or kNoHead.
+    size_t head;
+};
+
+}  // namespace
+
+// What the walk found and has not added yet; names one after another in names.
+struct CLdrFolder::Walk {
     CFileHeadReader heads;
     std::vector<Found> found;
     std::vector<char> names;
-    ScanDirectory(directory, nullptr, heads, found, names);
-    AddFound(found, names, heads);
+    size_t added = 0;
+    CString name;
+};
+
+// The walk lists and looks, and adds records only as far as the heads are read, so that head
+// reads run on the reader's thread meanwhile and each record still comes in the walk's order.
+void CLdrFolder::Scan(const CString& directory) {
+    Walk walk;
+    ScanDirectory(directory, nullptr, walk);
+    AddFound(walk, true);
 }
 
-void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent,
-                               CFileHeadReader& heads, std::vector<Found>& found,
-                               std::vector<char>& names) {
+void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent, Walk& walk) {
     CFileFind finder;
     if (!(parent ? finder.FindFile(*parent) : finder.FindFile(DiskPath(directory)))) {
         return;
@@ -95,16 +117,16 @@ void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent
         name.resize(directory.size());
         name += finder.GetFileName();
         if (finder.IsDirectory()) {
-            ScanDirectory(name + "\\", &finder, heads, found, names);
+            ScanDirectory(name + "\\", &finder, walk);
             continue;
         }
-        Found file{names.size(), name.size(), CTime(), 0, kNoHead};
+        Found file{walk.names.size(), name.size(), CTime(), 0, kNoHead};
         if (const size_t headBytes = HeadBytes(name)) {
             // Links, pipes and devices are no data files.
             if (!finder.IsListedFile()) {
                 continue;
             }
-            file.head = heads.Ask(finder, headBytes);
+            file.head = walk.heads.Ask(finder, headBytes);
         } else {
             if (!finder.IsRegularFile()) {
                 continue;
@@ -112,21 +134,23 @@ void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent
             file.time = finder.GetLastWriteTime();
             file.length = finder.GetLength();
         }
-        names.insert(names.end(), name.begin(), name.end());
-        found.push_back(file);
+        walk.names.insert(walk.names.end(), name.begin(), name.end());
+        walk.found.push_back(file);
     }
+    AddFound(walk, false);
 }
 
-void CLdrFolder::AddFound(const std::vector<Found>& found, const std::vector<char>& names,
-                          CFileHeadReader& heads) {
-    CString name;
-    for (const Found& file : found) {
-        name.assign(names.data() + file.nameOffset, file.nameLength);
+void CLdrFolder::AddFound(Walk& walk, bool wait) {
+    for (; walk.added < walk.found.size(); ++walk.added) {
+        const Found& file = walk.found[walk.added];
         CTime time = file.time;
         uint64_t length = file.length;
         CFileHead head;
         if (file.head != kNoHead) {
-            head = heads.Take(file.head);
+            if (!wait && !walk.heads.IsDone(file.head)) {
+                return;
+            }
+            head = walk.heads.Take(file.head);
             if (!head.regular) {
                 continue;
             }
@@ -137,10 +161,15 @@ void CLdrFolder::AddFound(const std::vector<Found>& found, const std::vector<cha
         if (length > std::numeric_limits<uint32_t>::max()) {
             continue;
         }
+        walk.name.assign(walk.names.data() + file.nameOffset, file.nameLength);
         m_scannedHead = file.head != kNoHead ? &head : nullptr;
-        AddRecord(name, time, static_cast<uint32_t>(length));
+        AddRecord(walk.name, time, static_cast<uint32_t>(length));
         m_scannedHead = nullptr;
     }
+    // Everything is added: the buffers start over, keeping their room.
+    walk.found.clear();
+    walk.names.clear();
+    walk.added = 0;
 }
 
 void CLdrFolder::Clear() {

@@ -3,14 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "foundation/ldr_record.h"
 #include "platform/classlib/cstring.h"
 #include "platform/posix/file_time.h"
 
 class CFileFind;
-class CFileHeadReader;
 struct CFileHead;
 
 // Records are allocated 64 at a time and never move, so handles may keep record pointers.
@@ -66,25 +64,14 @@ protected:
     uint32_t m_recordCount = 0;
 
 private:
-    // A file the walk found, added once the walk is over.
-    struct Found {
-        size_t nameOffset;
-        size_t nameLength;
-        CTime time;
-        uint64_t length;
-        // The number of its head read, or kNoHead.
-        size_t head;
-    };
-    static constexpr size_t kNoHead = ~size_t{0};
+    struct Walk;
 
-    // Lists directory, relative to the root or (when given) as the parent's current entry, and
-    // keeps what it finds in found.
-    void ScanDirectory(const CString& directory, const CFileFind* parent, CFileHeadReader& heads,
-                       std::vector<Found>& found, std::vector<char>& names);
-    // Adds the files in the order they were found; a file whose head was read is added with the
-    // length and time from its open file, if it still is a regular file.
-    void AddFound(const std::vector<Found>& found, const std::vector<char>& names,
-                  CFileHeadReader& heads);
+    // Lists directory, relative to the root or (when given) as the parent's current entry.
+    void ScanDirectory(const CString& directory, const CFileFind* parent, Walk& walk);
+    // Adds what the walk has found, in its order, as far as the heads it needs are read (all of
+    // it when wait). A file whose head was read is added with the length and time from its open
+    // file, if it still is a regular file.
+    void AddFound(Walk& walk, bool wait);
     void FreeBlocks();
 
     CString m_root;

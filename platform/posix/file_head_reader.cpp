@@ -17,7 +17,9 @@ CFileHeadReader::~CFileHeadReader() {
 size_t CFileHeadReader::Ask(const CFileFind& finder, size_t bytes) {
     std::unique_lock<std::mutex> lock(m_mutex);
     const size_t number = m_reads.size();
-    if (m_queued >= kMaxQueued || !StartThread()) {
+    const CDirectoryHandle* directory = finder.GetDirectory().get();
+    const bool held = m_held.count(directory) != 0;
+    if (m_queued >= kMaxQueued || (!held && m_held.size() >= kMaxDirectories) || !StartThread()) {
         lock.unlock();
         Read read;
         read.head =
@@ -28,10 +30,16 @@ size_t CFileHeadReader::Ask(const CFileFind& finder, size_t bytes) {
         return number;
     }
     m_reads.push_back({finder.GetDirectory(), finder.GetFileName(), bytes, {}, false});
+    ++m_held[directory];
     ++m_queued;
     lock.unlock();
     m_changed.notify_all();
     return number;
+}
+
+bool CFileHeadReader::IsDone(size_t number) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_reads[number].done;
 }
 
 CFileHead CFileHeadReader::Take(size_t number) {
@@ -71,6 +79,10 @@ void CFileHeadReader::Run() {
         lock.lock();
         read.done = true;
         --m_queued;
+        const auto held = m_held.find(directory.get());
+        if (--held->second == 0) {
+            m_held.erase(held);
+        }
         lock.unlock();
         m_changed.notify_all();
         // The directory closes here when this was its last read, outside the lock.

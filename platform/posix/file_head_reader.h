@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/classlib/cstring.h"
 #include "platform/posix/file_find.h"
@@ -14,11 +15,12 @@
 // listing and looking at other entries meanwhile. Reads are numbered in the order they are asked
 // for, and each result is the same whichever thread made the read. The thread starts with the
 // first read queued and is joined when the reader goes. A read is made in place, at once, while
-// the thread is kMaxQueued reads behind (which also bounds the directories held open for it) or
-// when the thread cannot be started.
+// the thread is kMaxQueued reads behind, when it would hold more than kMaxDirectories directories
+// open, or when it cannot be started.
 class CFileHeadReader {
 public:
-    static constexpr size_t kMaxQueued = 64;
+    static constexpr size_t kMaxQueued = 1024;
+    static constexpr size_t kMaxDirectories = 16;
 
     CFileHeadReader() = default;
     ~CFileHeadReader();
@@ -28,7 +30,9 @@ public:
     // Asks for the first bytes of the finder's current entry, which it lists as a regular file;
     // returns the number of the read.
     size_t Ask(const CFileFind& finder, size_t bytes);
-    // Waits for read number (one Ask returned) to be done and returns what it found.
+    // Whether read number (one Ask returned) is done, so that Take returns at once.
+    bool IsDone(size_t number);
+    // Waits for read number to be done and returns what it found.
     CFileHead Take(size_t number);
 
 private:
@@ -52,6 +56,8 @@ private:
     // The first read the thread has not looked at.
     size_t m_next = 0;
     size_t m_queued = 0;
+    // How many queued reads each directory they are in has.
+    std::unordered_map<const CDirectoryHandle*, size_t> m_held;
     bool m_stopping = false;
     bool m_threadFailed = false;
     std::thread m_thread;

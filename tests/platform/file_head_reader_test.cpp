@@ -32,33 +32,40 @@ std::string HeadText(const CFileHead& head) {
 
 }  // namespace
 
-// Three times as many files as may be queued, so some are read on the thread and some in place;
-// the finder that listed them is gone before the results are taken.
+// More directories than the thread may hold open, so some reads are likely made in place; each
+// finder is gone before the results are taken.
 TEST(FileHeadReader, ResultsComeInAskingOrder) {
     TempDir dir;
-    const size_t count = 3 * CFileHeadReader::kMaxQueued;
-    for (size_t i = 0; i < count; ++i) {
-        WriteText(dir.File("f" + std::to_string(1000 + i)), std::to_string(1000 + i) + " tail",
-                  1000000000 + static_cast<int64_t>(i));
+    const size_t folders = CFileHeadReader::kMaxDirectories + 8;
+    const size_t perFolder = 10;
+    for (size_t f = 0; f < folders; ++f) {
+        std::filesystem::create_directory(dir.File(std::to_string(100 + f)));
+        for (size_t i = 0; i < perFolder; ++i) {
+            WriteText(dir.File(std::to_string(100 + f) + "/" + std::to_string(1000 + i)),
+                      std::to_string(100 + f) + std::to_string(i) + " tail",
+                      1000000000 + static_cast<int64_t>(f * perFolder + i));
+        }
     }
     CFileHeadReader reader;
     std::vector<size_t> numbers;
-    {
+    for (size_t f = 0; f < folders; ++f) {
         CFileFind finder;
-        ASSERT_TRUE(finder.FindFile(dir.Path()));
+        ASSERT_TRUE(finder.FindFile(dir.File(std::to_string(100 + f))));
         while (finder.FindNextFile()) {
             ASSERT_TRUE(finder.IsListedFile());
             numbers.push_back(reader.Ask(finder, 4));
         }
     }
-    ASSERT_EQ(numbers.size(), count);
-    for (size_t i = 0; i < count; ++i) {
-        EXPECT_EQ(numbers[i], i);
-        const CFileHead head = reader.Take(numbers[i]);
-        EXPECT_TRUE(head.regular) << i;
-        EXPECT_EQ(HeadText(head), std::to_string(1000 + i)) << i;
-        EXPECT_EQ(head.length, 9u) << i;
-        EXPECT_EQ(head.lastWrite.GetTime(), 1000000000 + static_cast<int64_t>(i)) << i;
+    ASSERT_EQ(numbers.size(), folders * perFolder);
+    for (size_t n = 0; n < numbers.size(); ++n) {
+        EXPECT_EQ(numbers[n], n);
+        const CFileHead head = reader.Take(numbers[n]);
+        const size_t f = n / perFolder;
+        const size_t i = n % perFolder;
+        EXPECT_TRUE(head.regular) << n;
+        EXPECT_EQ(HeadText(head), std::to_string(100 + f) + std::to_string(i)) << n;
+        EXPECT_EQ(head.length, 9u) << n;
+        EXPECT_EQ(head.lastWrite.GetTime(), 1000000000 + static_cast<int64_t>(n)) << n;
     }
 }
 
