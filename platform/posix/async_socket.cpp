@@ -5,10 +5,12 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -136,6 +138,17 @@ bool IsResourceShortage(int error) {
     return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
 }
 
+// The system ends a receive's wait on its timer ticks: a tick early or late, and for long waits
+// later still by up to an eighth. A pass waiting in a read asks for this much less than its wait
+// and polls the rest, so it lasts as long as a poll would.
+constexpr int kTickMarginMs = 10;
+int ReadWaitMs(int waitMilliseconds) {
+    return waitMilliseconds - waitMilliseconds / 8 - kTickMarginMs;
+}
+// A pass without a time limit still waits in the read with one: a signal then ends the read as it
+// ends a poll, where a receive without a timeout would be restarted.
+constexpr int kEndlessReadWaitMs = 3600 * 1000;
+
 constexpr int kInputData = 1;
 constexpr int kInputClosed = 0;
 constexpr int kInputNothing = -1;
@@ -238,6 +251,7 @@ void CAsyncSocket::Attach(int fd, long events) {
     m_closeDelivered = false;
     // A new connection can be written to: the first pass says so with a send event.
     m_writeAnnounced = true;
+    m_readWaitMs = 0;
     ResetInput();
     // Messages are small: without this one would wait for the acknowledgement of the one before.
     const int on = 1;
@@ -253,7 +267,7 @@ bool CAsyncSocket::Accept(CAsyncSocket& connected) {
     if (m_state != State::listening || connected.m_fd >= 0) {
         return Fail(WSAEINVAL);
     }
-    const int fd = accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int fd = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
         if (IsResourceShortage(errno)) {
             m_acceptResting = true;
@@ -293,7 +307,8 @@ int CAsyncSocket::Send(const void* buffer, int length, int flags) {
         Fail(WSAEINVAL);
         return -1;
     }
-    const ssize_t sent = send(m_fd, buffer, static_cast<size_t>(length), flags | MSG_NOSIGNAL);
+    const ssize_t sent =
+        send(m_fd, buffer, static_cast<size_t>(length), flags | MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             m_sendBlocked = true;
@@ -327,17 +342,13 @@ int CAsyncSocket::Receive(void* buffer, int length, int flags) {
         }
         // A long read goes straight to the caller; a short one fills the buffer.
         if (length >= kReceiveBufferBytes || flags != 0) {
-            return static_cast<int>(ReadFromSystem(buffer, static_cast<size_t>(length), flags));
+            return static_cast<int>(
+                ReadFromSystem(buffer, static_cast<size_t>(length), flags | MSG_DONTWAIT));
         }
-        if (!m_input) {
-            m_input = std::make_unique<uint8_t[]>(kReceiveBufferBytes);
+        const int input = FillInput(MSG_DONTWAIT);
+        if (input != kInputData) {
+            return input == kInputClosed ? 0 : -1;
         }
-        const ssize_t filled = ReadFromSystem(m_input.get(), kReceiveBufferBytes, 0);
-        if (filled <= 0) {
-            return static_cast<int>(filled);
-        }
-        m_inputBegin = 0;
-        m_inputEnd = static_cast<size_t>(filled);
     }
     const size_t taken = std::min(static_cast<size_t>(length), m_inputEnd - m_inputBegin);
     std::memcpy(buffer, m_input.get() + m_inputBegin, taken);
@@ -364,6 +375,19 @@ ssize_t CAsyncSocket::ReadFromSystem(void* buffer, size_t length, int flags) {
         m_inputDrained = true;
     }
     return received;
+}
+
+int CAsyncSocket::FillInput(int flags) {
+    if (!m_input) {
+        m_input = std::make_unique<uint8_t[]>(kReceiveBufferBytes);
+    }
+    const ssize_t filled = ReadFromSystem(m_input.get(), kReceiveBufferBytes, flags);
+    if (filled > 0) {
+        m_inputBegin = 0;
+        m_inputEnd = static_cast<size_t>(filled);
+        return kInputData;
+    }
+    return m_inputEndState >= 0 ? m_inputEndState : kInputNothing;
 }
 
 void CAsyncSocket::ResetInput() {
@@ -462,16 +486,7 @@ int CAsyncSocket::InputState(short ready) {
     if (m_inputDrained && !(ready & (POLLERR | POLLHUP))) {
         return kInputNothing;
     }
-    if (!m_input) {
-        m_input = std::make_unique<uint8_t[]>(kReceiveBufferBytes);
-    }
-    const ssize_t filled = ReadFromSystem(m_input.get(), kReceiveBufferBytes, 0);
-    if (filled > 0) {
-        m_inputBegin = 0;
-        m_inputEnd = static_cast<size_t>(filled);
-        return kInputData;
-    }
-    return m_inputEndState >= 0 ? m_inputEndState : kInputNothing;
+    return FillInput(MSG_DONTWAIT);
 }
 
 void CAsyncSocket::DispatchConnecting(short ready) {
@@ -487,6 +502,9 @@ void CAsyncSocket::DispatchConnecting(short ready) {
         }
         return;
     }
+    // Connected, the socket may block: only a pass's read waits (see PassWithoutPoll).
+    int nonBlocking = 0;
+    ioctl(m_fd, FIONBIO, &nonBlocking);
     Attach(m_fd, m_events);
     if (m_events & kFdConnect) {
         OnConnect(0);
@@ -568,24 +586,56 @@ void CAsyncSocket::RunPassHooks() {
 }
 
 // A poll of one connection only waiting for data tells no more than a read, which brings the
-// data in the same call. The read is tried while the pass need not wait, or while the system may
-// still hold bytes; a pass that must wait for the next ones polls.
-bool CAsyncSocket::PassWithoutPoll(int waitMilliseconds) {
+// data in the same call. A pass that need not wait reads at once, one that waits long enough
+// waits in the read. A shorter wait is left to poll, the read's timer being too coarse for it:
+// the read is tried first only while the system may still hold bytes.
+bool CAsyncSocket::PassWithoutPoll(int& waitMilliseconds) {
     if (m_state != State::connected || PollInterest() != POLLIN || m_inputEndState >= 0) {
         return false;
     }
     if (!HasBufferedInput()) {
-        if (m_inputDrained && waitMilliseconds != 0) {
-            return false;
-        }
-        m_inputDrained = false;
-        if (InputState(0) == kInputNothing) {
-            return waitMilliseconds == 0;
+        const int readWaitMs =
+            waitMilliseconds < 0 ? kEndlessReadWaitMs : ReadWaitMs(waitMilliseconds);
+        if (readWaitMs > 0) {
+            if (!WaitInRead(readWaitMs, waitMilliseconds)) {
+                return waitMilliseconds == 0;
+            }
+        } else {
+            if (m_inputDrained && waitMilliseconds != 0) {
+                return false;
+            }
+            m_inputDrained = false;
+            if (InputState(0) == kInputNothing) {
+                return waitMilliseconds == 0;
+            }
         }
     }
     CallbackScope scope;
     Dispatch(POLLIN);
     return true;
+}
+
+bool CAsyncSocket::WaitInRead(int readWaitMs, int& waitMilliseconds) {
+    if (readWaitMs != m_readWaitMs) {
+        const timeval timeout{readWaitMs / 1000, (readWaitMs % 1000) * 1000};
+        if (setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout)) != 0) {
+            return false;
+        }
+        m_readWaitMs = readWaitMs;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    m_inputDrained = false;
+    if (FillInput(0) != kInputNothing) {
+        return true;
+    }
+    if (g_lastError == WSAEINTR) {
+        waitMilliseconds = 0;
+    } else if (waitMilliseconds > 0) {
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        waitMilliseconds = std::max(0, waitMilliseconds - static_cast<int>(waited.count()));
+    }
+    return false;
 }
 
 void CAsyncSocket::PumpEvents(int waitMilliseconds) {

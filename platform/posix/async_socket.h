@@ -39,9 +39,9 @@ constexpr int WSAHOST_NOT_FOUND = 11001;
 int WSAGetLastError();
 void WSASetLastError(int error);
 
-// The class library's asynchronous socket on non-blocking POSIX sockets. Nothing blocks except
-// resolving a host name in Connect. Events are delivered by PumpEvents, which the main loop calls
-// once per pass: accept, connect (with its error), receive (again on every pass while data
+// The class library's asynchronous socket on POSIX sockets. Nothing blocks except resolving a
+// host name in Connect and a pass's wait. Events are delivered by PumpEvents, which the main loop
+// calls once per pass: accept, connect (with its error), receive (again on every pass while data
 // remains), send (after a send would have blocked and room has returned, and once when a
 // connection is made) and close (with an error code, once, after the data before it was read).
 // After every pass each open socket gets OnPumpPass, so it can keep time without an event.
@@ -51,7 +51,10 @@ void WSASetLastError(int error);
 // short leaves nothing in the system: until the next pass reports data, Receive then answers
 // WSAEWOULDBLOCK without asking again. Bytes left in the buffer are delivered on the next pass
 // without waiting. When a connection waiting only for data is the one socket to watch (a running
-// game's), a pass that need not wait reads it instead of polling, so its data costs one call.
+// game's), a pass reads it instead of polling, so its data costs one call: at once when the pass
+// need not wait, and waiting in the read when the pass waits long enough for the system's coarse
+// receive timer. For that a connection is a blocking socket and every other call on it is told not
+// to block; listening and connecting sockets never block.
 //
 // A listening socket whose accept fails for want of resources (descriptors, memory) rests for
 // kAcceptRetryMs before it is watched again: the pending connection stays ready, and watching it
@@ -137,9 +140,14 @@ private:
     // Reads into the buffer only when the owner's reads of this pass left it unknown.
     int InputState(short ready);
     int PendingError() const;
+    // Reads into the buffer: kInputData, the end of the stream's state, or kInputNothing.
+    int FillInput(int flags);
     // Runs the pass of a lone watched socket with a read instead of a poll; false when the pass
-    // still has to poll.
-    bool PassWithoutPoll(int waitMilliseconds);
+    // still has to poll, for the wait this leaves.
+    bool PassWithoutPoll(int& waitMilliseconds);
+    // Waits at most readWaitMs in a read for data or the end of the stream: true when either
+    // came. Otherwise cuts the pass's wait to what is left of it (none after a signal).
+    bool WaitInRead(int readWaitMs, int& waitMilliseconds);
     void Attach(int fd, long events);
     void ResetInput();
     bool IsAcceptResting() const;
@@ -165,6 +173,8 @@ private:
     // What the system's reads have found at the end of the stream: 0 (the peer has closed) or the
     // error (WSA code); -1 while the stream goes on.
     int m_inputEndState = -1;
+    // The receive timeout last given to the system for a waiting read; 0 while none was.
+    int m_readWaitMs = 0;
 };
 
 // Owns a socket and releases it with DeleteLater, so an owner may let go of it anywhere.
