@@ -44,6 +44,7 @@ ssize_t __real_sendmsg(int fd, const msghdr* message, int flags);
 ssize_t __real_readv(int fd, const iovec* parts, int count);
 ssize_t __real_writev(int fd, const iovec* parts, int count);
 int __real_getsockopt(int fd, int level, int name, void* value, socklen_t* length);
+int __real_setsockopt(int fd, int level, int name, const void* value, socklen_t length);
 
 int __wrap_poll(pollfd* descriptors, nfds_t count, int timeout) {
     ++g_systemCalls;
@@ -86,6 +87,10 @@ ssize_t __wrap_writev(int fd, const iovec* parts, int count) {
 int __wrap_getsockopt(int fd, int level, int name, void* value, socklen_t* length) {
     ++g_systemCalls;
     return __real_getsockopt(fd, level, name, value, length);
+}
+int __wrap_setsockopt(int fd, int level, int name, const void* value, socklen_t length) {
+    ++g_systemCalls;
+    return __real_setsockopt(fd, level, name, value, length);
 }
 }
 
@@ -344,6 +349,9 @@ public:
         }
     }
 
+    // A game stops listening once its peer has come.
+    void StopListening() { m_listening.reset(); }
+
     SocketPtr<CNetArchiveSocket> connection;
 
 private:
@@ -492,6 +500,7 @@ void ServeLayerPings(int portPipe) {
     for (int pass = 0; pass < 100 && !host.connection; ++pass) {
         CAsyncSocket::PumpEvents(100);
     }
+    host.StopListening();
     while (host.connection && !host.connection->IsConnectionLost()) {
         CAsyncSocket::PumpEvents(100);
     }
@@ -623,6 +632,25 @@ public:
     std::map<std::string, double> values;
 };
 
+// One line per way of running the round trip: both round-trip times, the ratio of the layer's to
+// raw TCP's, and the system calls each makes per round trip.
+void PrintRoundTrips(std::map<std::string, double>& values, const char* title,
+                     const std::string& layerRun, const std::string& rawRun,
+                     const char* callsCounted) {
+    const double layer = values[layerRun + "/round_trips_per_s"];
+    const double raw = values[rawRun + "/round_trips_per_s"];
+    if (layer <= 0 || raw <= 0) {
+        std::printf("round trip, %s: not measured\n", title);
+        return;
+    }
+    std::printf(
+        "round trip, %s: layer %.1f us, raw blocking TCP %.1f us, ratio layer/raw %.2fx; "
+        "system calls per round trip (%s): layer %.1f, raw %.1f\n",
+        title, 1e6 / layer, 1e6 / raw, raw / layer, callsCounted,
+        values[layerRun + "/system_calls_per_round_trip"],
+        values[rawRun + "/system_calls_per_round_trip"]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -630,25 +658,10 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto& values = reporter.values;
-    const double layer = values["BM_LayerRoundTrip/round_trips_per_s"];
-    const double raw = values["BM_RawTcpPingPong/round_trips_per_s"];
-    std::printf("network layer: %.0f round trips/s; raw TCP: %.0f round trips/s", layer, raw);
-    if (layer > 0 && raw > 0) {
-        std::printf("; round trip time layer/raw: %.2fx", raw / layer);
-    }
-    std::printf("; system calls per round trip: %.1f layer, %.1f raw\n",
-                values["BM_LayerRoundTrip/system_calls_per_round_trip"],
-                values["BM_RawTcpPingPong/system_calls_per_round_trip"]);
-    const double peerLayer = values["BM_LayerRoundTripToAPeerProcess/round_trips_per_s"];
-    const double peerRaw = values["BM_RawTcpPingPongToAPeerProcess/round_trips_per_s"];
-    std::printf("with the peer in its own process: layer %.0f round trips/s; raw TCP %.0f",
-                peerLayer, peerRaw);
-    if (peerLayer > 0 && peerRaw > 0) {
-        std::printf("; round trip time layer/raw: %.2fx", peerRaw / peerLayer);
-    }
-    std::printf("; system calls per round trip on this side: %.1f layer, %.1f raw\n",
-                values["BM_LayerRoundTripToAPeerProcess/system_calls_per_round_trip"],
-                values["BM_RawTcpPingPongToAPeerProcess/system_calls_per_round_trip"]);
+    PrintRoundTrips(values, "the peer in its own process", "BM_LayerRoundTripToAPeerProcess",
+                    "BM_RawTcpPingPongToAPeerProcess", "this side");
+    PrintRoundTrips(values, "both ends in this process", "BM_LayerRoundTrip", "BM_RawTcpPingPong",
+                    "both ends");
     const double flood = values["BM_LayerFlood/messages_per_s"];
     const double rawFlood = values["BM_RawFlood/messages_per_s"];
     std::printf("flood: %.0f messages/s handled; raw TCP: %.0f messages/s", flood, rawFlood);
