@@ -529,6 +529,16 @@ public:
     bool joined = false;
 };
 
+// Sends a ping and runs passes that wait for its pong; false when the connection is lost.
+bool LayerRoundTripWithAPeer(CNetArchiveSocket& socket, int32_t value) {
+    const uint64_t wanted = g_pongs + 1;
+    socket.QueueSend(new CBenchPing(value));
+    while (g_pongs < wanted && !socket.IsConnectionLost()) {
+        CAsyncSocket::PumpEvents(100);
+    }
+    return g_pongs >= wanted;
+}
+
 void BM_LayerRoundTripToAPeerProcess(benchmark::State& state) {
     PeerProcess peer(ServeLayerPings);
     LayerJoiner joiner(peer.port);
@@ -539,12 +549,7 @@ void BM_LayerRoundTripToAPeerProcess(benchmark::State& state) {
     int32_t value = 0;
     const uint64_t systemCalls = g_systemCalls;
     for (auto _ : state) {
-        const uint64_t wanted = g_pongs + 1;
-        joiner.socket->QueueSend(new CBenchPing(++value));
-        while (g_pongs < wanted && !joiner.socket->IsConnectionLost()) {
-            CAsyncSocket::PumpEvents(100);
-        }
-        if (g_pongs < wanted) {
+        if (!LayerRoundTripWithAPeer(*joiner.socket, ++value)) {
             state.SkipWithError("connection lost");
             break;
         }
@@ -580,21 +585,29 @@ void ServeRawPings(int portPipe) {
     }
 }
 
-void BM_RawTcpPingPongToAPeerProcess(benchmark::State& state) {
-    PeerProcess peer(ServeRawPings);
+// A plain blocking connection to the port on the loopback address; -1 when none is made.
+int ConnectRaw(uint32_t port) {
     const int client = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(peer.port));
-    if (peer.port == 0 ||
-        connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
-        state.SkipWithError("no loopback connection");
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (port == 0 || connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
         close(client);
-        return;
+        return -1;
     }
     const int on = 1;
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    return client;
+}
+
+void BM_RawTcpPingPongToAPeerProcess(benchmark::State& state) {
+    PeerProcess peer(ServeRawPings);
+    const int client = ConnectRaw(peer.port);
+    if (client < 0) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
     const std::vector<uint8_t> ping = PingBytes();
     std::vector<uint8_t> buffer(ping.size());
     const uint64_t systemCalls = g_systemCalls;
@@ -611,6 +624,79 @@ void BM_RawTcpPingPongToAPeerProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_RawTcpPingPongToAPeerProcess)->UseRealTime();
 
+constexpr int kInterleavedBlocks = 61;
+constexpr int kRoundTripsPerBlock = 200;
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Both peers run at once, each in a process of its own, and the layer's and raw TCP's round trips
+// take turns in short blocks, the first turn alternating. The two runs above follow one another,
+// so a change of the machine's load between them shows in their ratio; here it touches both
+// sides of each block's ratio alike, and the median of the blocks' ratios is steady on a busy
+// machine too.
+void BM_PeerProcessRoundTripsInTurns(benchmark::State& state) {
+    PeerProcess layerPeer(ServeLayerPings);
+    LayerJoiner joiner(layerPeer.port);
+    PeerProcess rawPeer(ServeRawPings);
+    const int client = ConnectRaw(rawPeer.port);
+    if (!joiner.joined || client < 0) {
+        state.SkipWithError("no loopback connection");
+        if (client >= 0) {
+            close(client);
+        }
+        return;
+    }
+    const std::vector<uint8_t> ping = PingBytes();
+    std::vector<uint8_t> buffer(ping.size());
+    int32_t value = 0;
+    const auto timeLayer = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRoundTripsPerBlock; ++i) {
+            if (!LayerRoundTripWithAPeer(*joiner.socket, ++value)) {
+                return -1.0;
+            }
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto timeRaw = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRoundTripsPerBlock; ++i) {
+            if (!Exchange(client, client, ping, buffer)) {
+                return -1.0;
+            }
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> layerTimes;
+    std::vector<double> rawTimes;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const bool layerFirst = ratios.size() % 2 == 0;
+        const double first = layerFirst ? timeLayer() : timeRaw();
+        const double second = layerFirst ? timeRaw() : timeLayer();
+        const double layer = layerFirst ? first : second;
+        const double raw = layerFirst ? second : first;
+        if (layer <= 0 || raw <= 0) {
+            state.SkipWithError("connection lost");
+            break;
+        }
+        layerTimes.push_back(layer / kRoundTripsPerBlock);
+        rawTimes.push_back(raw / kRoundTripsPerBlock);
+        ratios.push_back(layer / raw);
+    }
+    state.counters["layer_round_trip_us"] = Median(layerTimes) * 1e6;
+    state.counters["raw_round_trip_us"] = Median(rawTimes) * 1e6;
+    state.counters["median_block_ratio"] = Median(ratios);
+    close(client);
+}
+BENCHMARK(BM_PeerProcessRoundTripsInTurns)->Iterations(kInterleavedBlocks)->UseRealTime();
+
 // Shows the runs as usual and remembers each one's round-trip rate.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -620,8 +706,10 @@ public:
             if (run.run_type != Run::RT_Iteration) {
                 continue;
             }
-            for (const char* counter : {"round_trips_per_s", "system_calls_per_round_trip",
-                                        "messages_per_s", "longest_pump_ms", "median_pump_ms"}) {
+            for (const char* counter :
+                 {"round_trips_per_s", "system_calls_per_round_trip", "messages_per_s",
+                  "longest_pump_ms", "median_pump_ms", "layer_round_trip_us", "raw_round_trip_us",
+                  "median_block_ratio"}) {
                 const auto found = run.counters.find(counter);
                 if (found != run.counters.end()) {
                     values[run.run_name.function_name + "/" + counter] = found->second.value;
@@ -660,6 +748,15 @@ int main(int argc, char** argv) {
     auto& values = reporter.values;
     PrintRoundTrips(values, "the peer in its own process", "BM_LayerRoundTripToAPeerProcess",
                     "BM_RawTcpPingPongToAPeerProcess", "this side");
+    const std::string turns = "BM_PeerProcessRoundTripsInTurns/";
+    if (values[turns + "median_block_ratio"] > 0) {
+        std::printf(
+            "round trip, the peer in its own process, layer and raw taking turns in blocks "
+            "of %d: layer %.1f us, raw blocking TCP %.1f us (medians), median of the "
+            "blocks' ratios layer/raw %.2fx\n",
+            kRoundTripsPerBlock, values[turns + "layer_round_trip_us"],
+            values[turns + "raw_round_trip_us"], values[turns + "median_block_ratio"]);
+    }
     PrintRoundTrips(values, "both ends in this process", "BM_LayerRoundTrip", "BM_RawTcpPingPong",
                     "both ends");
     const double flood = values["BM_LayerFlood/messages_per_s"];
