@@ -169,6 +169,15 @@ public:
         }
     }
     bool Ready() const { return host && m_joined; }
+    // Sends a ping and runs passes until its pong is back; false when the connection is lost.
+    bool RoundTrip(int32_t value) {
+        const uint64_t wanted = g_pongs + 1;
+        joiner->QueueSend(new CBenchPing(value));
+        while (g_pongs < wanted && !joiner->IsConnectionLost()) {
+            CAsyncSocket::PumpEvents(1);
+        }
+        return g_pongs >= wanted;
+    }
 
 private:
     SocketPtr<CNetSocket> m_listening;
@@ -188,12 +197,7 @@ void BM_LayerRoundTrip(benchmark::State& state) {
     int32_t value = 0;
     const uint64_t systemCalls = g_systemCalls;
     for (auto _ : state) {
-        const uint64_t wanted = g_pongs + 1;
-        pair.joiner->QueueSend(new CBenchPing(++value));
-        while (g_pongs < wanted && !pair.joiner->IsConnectionLost()) {
-            CAsyncSocket::PumpEvents(1);
-        }
-        if (g_pongs < wanted) {
+        if (!pair.RoundTrip(++value)) {
             state.SkipWithError("connection lost");
             break;
         }
@@ -230,43 +234,65 @@ bool Exchange(int from, int to, const std::vector<uint8_t>& bytes, std::vector<u
     return SendAll(from, bytes) && ReceiveAll(to, buffer);
 }
 
-void BM_RawTcpPingPong(benchmark::State& state) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    const int client = socket(AF_INET, SOCK_STREAM, 0);
-    int server = -1;
-    if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        listen(listener, 1) == 0 &&
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
-        connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
-        server = accept(listener, nullptr, nullptr);
-    }
-    if (server < 0) {
-        state.SkipWithError("no loopback connection");
-    } else {
+// Both ends of a blocking loopback connection in this process.
+class BlockingPair {
+public:
+    BlockingPair()
+        : m_listener(socket(AF_INET, SOCK_STREAM, 0)), m_client(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            listen(m_listener, 1) == 0 &&
+            getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+            m_server = accept(m_listener, nullptr, nullptr);
+        }
         const int on = 1;
-        setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-        setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
-        const std::vector<uint8_t> ping = PingBytes();
-        std::vector<uint8_t> buffer(ping.size());
-        const uint64_t systemCalls = g_systemCalls;
-        for (auto _ : state) {
-            if (!Exchange(client, server, ping, buffer) ||
-                !Exchange(server, client, ping, buffer)) {
-                state.SkipWithError("exchange failed");
-                break;
+        setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+        setsockopt(m_server, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    }
+    ~BlockingPair() {
+        for (int fd : {m_server, m_client, m_listener}) {
+            if (fd >= 0) {
+                close(fd);
             }
         }
-        CountSystemCalls(state, systemCalls);
-        state.counters["round_trips_per_s"] = benchmark::Counter(
-            static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-        close(server);
     }
-    close(client);
-    close(listener);
+    BlockingPair(const BlockingPair&) = delete;
+    BlockingPair& operator=(const BlockingPair&) = delete;
+
+    bool Ready() const { return m_server >= 0; }
+    bool RoundTrip() {
+        return Exchange(m_client, m_server, m_ping, m_buffer) &&
+               Exchange(m_server, m_client, m_ping, m_buffer);
+    }
+
+private:
+    int m_listener;
+    int m_client;
+    int m_server = -1;
+    const std::vector<uint8_t> m_ping = PingBytes();
+    std::vector<uint8_t> m_buffer = std::vector<uint8_t>(PingBytes().size());
+};
+
+void BM_RawTcpPingPong(benchmark::State& state) {
+    BlockingPair pair;
+    if (!pair.Ready()) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    const uint64_t systemCalls = g_systemCalls;
+    for (auto _ : state) {
+        if (!pair.RoundTrip()) {
+            state.SkipWithError("exchange failed");
+            break;
+        }
+    }
+    CountSystemCalls(state, systemCalls);
+    state.counters["round_trips_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RawTcpPingPong)->UseRealTime();
 
@@ -635,11 +661,46 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Both peers run at once, each in a process of its own, and the layer's and raw TCP's round trips
-// take turns in short blocks, the first turn alternating. The two runs above follow one another,
-// so a change of the machine's load between them shows in their ratio; here it touches both
-// sides of each block's ratio alike, and the median of the blocks' ratios is steady on a busy
-// machine too.
+// The layer's and raw TCP's round trips take turns in short blocks, the first turn alternating.
+// Runs that follow one another see the machine's load change between them, and that shows in
+// their ratio; here a change touches both sides of each block's ratio alike, and the median of
+// the blocks' ratios is steady on a busy machine too. Each round trip gets its number.
+template <class LayerRoundTrip, class RawRoundTrip>
+void TakeTurns(benchmark::State& state, LayerRoundTrip layerRoundTrip, RawRoundTrip rawRoundTrip) {
+    int32_t value = 0;
+    const auto timeBlock = [&](auto& roundTrip) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kRoundTripsPerBlock; ++i) {
+            if (!roundTrip(++value)) {
+                return -1.0;
+            }
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+               kRoundTripsPerBlock;
+    };
+    std::vector<double> layerTimes;
+    std::vector<double> rawTimes;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const bool layerFirst = ratios.size() % 2 == 0;
+        const double first = layerFirst ? timeBlock(layerRoundTrip) : timeBlock(rawRoundTrip);
+        const double second = layerFirst ? timeBlock(rawRoundTrip) : timeBlock(layerRoundTrip);
+        const double layer = layerFirst ? first : second;
+        const double raw = layerFirst ? second : first;
+        if (layer <= 0 || raw <= 0) {
+            state.SkipWithError("connection lost");
+            return;
+        }
+        layerTimes.push_back(layer);
+        rawTimes.push_back(raw);
+        ratios.push_back(layer / raw);
+    }
+    state.counters["layer_round_trip_us"] = Median(layerTimes) * 1e6;
+    state.counters["raw_round_trip_us"] = Median(rawTimes) * 1e6;
+    state.counters["median_block_ratio"] = Median(ratios);
+}
+
+// Both peers run at once, each in a process of its own.
 void BM_PeerProcessRoundTripsInTurns(benchmark::State& state) {
     PeerProcess layerPeer(ServeLayerPings);
     LayerJoiner joiner(layerPeer.port);
@@ -647,55 +708,31 @@ void BM_PeerProcessRoundTripsInTurns(benchmark::State& state) {
     const int client = ConnectRaw(rawPeer.port);
     if (!joiner.joined || client < 0) {
         state.SkipWithError("no loopback connection");
-        if (client >= 0) {
-            close(client);
-        }
-        return;
+    } else {
+        const std::vector<uint8_t> ping = PingBytes();
+        std::vector<uint8_t> buffer(ping.size());
+        TakeTurns(
+            state, [&](int32_t value) { return LayerRoundTripWithAPeer(*joiner.socket, value); },
+            [&](int32_t) { return Exchange(client, client, ping, buffer); });
     }
-    const std::vector<uint8_t> ping = PingBytes();
-    std::vector<uint8_t> buffer(ping.size());
-    int32_t value = 0;
-    const auto timeLayer = [&] {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kRoundTripsPerBlock; ++i) {
-            if (!LayerRoundTripWithAPeer(*joiner.socket, ++value)) {
-                return -1.0;
-            }
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    const auto timeRaw = [&] {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kRoundTripsPerBlock; ++i) {
-            if (!Exchange(client, client, ping, buffer)) {
-                return -1.0;
-            }
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    std::vector<double> layerTimes;
-    std::vector<double> rawTimes;
-    std::vector<double> ratios;
-    for (auto _ : state) {
-        const bool layerFirst = ratios.size() % 2 == 0;
-        const double first = layerFirst ? timeLayer() : timeRaw();
-        const double second = layerFirst ? timeRaw() : timeLayer();
-        const double layer = layerFirst ? first : second;
-        const double raw = layerFirst ? second : first;
-        if (layer <= 0 || raw <= 0) {
-            state.SkipWithError("connection lost");
-            break;
-        }
-        layerTimes.push_back(layer / kRoundTripsPerBlock);
-        rawTimes.push_back(raw / kRoundTripsPerBlock);
-        ratios.push_back(layer / raw);
+    if (client >= 0) {
+        close(client);
     }
-    state.counters["layer_round_trip_us"] = Median(layerTimes) * 1e6;
-    state.counters["raw_round_trip_us"] = Median(rawTimes) * 1e6;
-    state.counters["median_block_ratio"] = Median(ratios);
-    close(client);
 }
 BENCHMARK(BM_PeerProcessRoundTripsInTurns)->Iterations(kInterleavedBlocks)->UseRealTime();
+
+void BM_InProcessRoundTripsInTurns(benchmark::State& state) {
+    LayerPair layer;
+    BlockingPair raw;
+    if (!layer.Ready() || !raw.Ready()) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    TakeTurns(
+        state, [&](int32_t value) { return layer.RoundTrip(value); },
+        [&](int32_t) { return raw.RoundTrip(); });
+}
+BENCHMARK(BM_InProcessRoundTripsInTurns)->Iterations(kInterleavedBlocks)->UseRealTime();
 
 // Shows the runs as usual and remembers each one's round-trip rate.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -739,6 +776,17 @@ void PrintRoundTrips(std::map<std::string, double>& values, const char* title,
         values[rawRun + "/system_calls_per_round_trip"]);
 }
 
+void PrintTurns(std::map<std::string, double>& values, const char* title, const std::string& run) {
+    if (values[run + "/median_block_ratio"] <= 0) {
+        return;
+    }
+    std::printf(
+        "round trip, %s, layer and raw taking turns in blocks of %d: layer %.1f us, raw "
+        "blocking TCP %.1f us (medians), median of the blocks' ratios layer/raw %.2fx\n",
+        title, kRoundTripsPerBlock, values[run + "/layer_round_trip_us"],
+        values[run + "/raw_round_trip_us"], values[run + "/median_block_ratio"]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -748,17 +796,10 @@ int main(int argc, char** argv) {
     auto& values = reporter.values;
     PrintRoundTrips(values, "the peer in its own process", "BM_LayerRoundTripToAPeerProcess",
                     "BM_RawTcpPingPongToAPeerProcess", "this side");
-    const std::string turns = "BM_PeerProcessRoundTripsInTurns/";
-    if (values[turns + "median_block_ratio"] > 0) {
-        std::printf(
-            "round trip, the peer in its own process, layer and raw taking turns in blocks "
-            "of %d: layer %.1f us, raw blocking TCP %.1f us (medians), median of the "
-            "blocks' ratios layer/raw %.2fx\n",
-            kRoundTripsPerBlock, values[turns + "layer_round_trip_us"],
-            values[turns + "raw_round_trip_us"], values[turns + "median_block_ratio"]);
-    }
+    PrintTurns(values, "the peer in its own process", "BM_PeerProcessRoundTripsInTurns");
     PrintRoundTrips(values, "both ends in this process", "BM_LayerRoundTrip", "BM_RawTcpPingPong",
                     "both ends");
+    PrintTurns(values, "both ends in this process", "BM_InProcessRoundTripsInTurns");
     const double flood = values["BM_LayerFlood/messages_per_s"];
     const double rawFlood = values["BM_RawFlood/messages_per_s"];
     std::printf("flood: %.0f messages/s handled; raw TCP: %.0f messages/s", flood, rawFlood);
