@@ -1,8 +1,11 @@
 // Round trips of a small message through the whole network layer (framing, class tag, decode,
-// handler) between two sockets on the loopback address, next to a raw TCP ping-pong of the same
-// bytes. Then a flood: a plain socket writes small messages as fast as the host takes them; the
-// host handles them a budget per pump. Prints the rates, their ratios to raw TCP, the system calls
-// each round trip takes and the longest pump of the flood.
+// handler) between two sockets on the loopback address, next to a raw blocking TCP ping-pong of
+// the same bytes: with the answering side in a process of its own (as a game's peer is), and with
+// both ends in this process. Each way is measured as two runs one after the other and as the two
+// taking turns in short blocks. Then a flood: a plain socket writes small messages as fast as the
+// host takes them; the host handles them a budget per pump. Prints one line per way and method
+// with both round-trip times, the ratio layer/raw and the system calls of a round trip, then the
+// flood's rates and its longest pump.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>

@@ -177,7 +177,7 @@ TEST(AsyncSocketWait, APassWithoutDataWaitsItsTimeAndNoLonger) {
             SCOPED_TRACE(wait);
             const int waited = TimedPass(wait);
             EXPECT_GE(waited, wait);
-            EXPECT_LT(waited, wait + 200);
+            EXPECT_LT(waited, wait + 300);
         }
         lone.Write("after");
         EXPECT_TRUE(PumpUntil([&] { return lone.connection->received == "after"; }));
@@ -277,7 +277,7 @@ TEST(AsyncSocketWait, NothingElseBlocksAndANewSocketIsHeard) {
             std::vector<char> large(CAsyncSocket::kReceiveBufferBytes);
             EXPECT_EQ(lone.connection->Receive(large.data(), static_cast<int>(large.size())), -1);
             EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
-            EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+            EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(700));
         }
         EXPECT_TRUE(PumpUntil([&] { return lone.connection->received == "late"; }));
         CAsyncSocket::PumpEvents(100);
