@@ -2,8 +2,10 @@
 // GL program (window, context, one frame) in the same server: the game as it starts (the whole
 // start-up in a copy of the demo data, up to its first frame: the loading bar of the menu's
 // level) and the engine's part of it (window, sound device, GL device in full screen, one frame).
-// Each start is this program run again with the side to start; the sides take turns. Run under
-// xvfb-run (SDL_VIDEODRIVER=x11).
+// The minimal program runs twice: in an ordinary window, and in full screen reached the way the
+// engine reaches it, since the game starts in full screen by design and the window system's
+// full-screen switch costs any program the same. Each start is this program run again with the
+// side to start; the sides take turns. Run under xvfb-run (SDL_VIDEODRIVER=x11).
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +38,7 @@ constexpr int kStartsPerSide = 9;
 constexpr char kGameSide[] = "game";
 constexpr char kEngineSide[] = "engine";
 constexpr char kMinimalSide[] = "minimal";
+constexpr char kMinimalFullScreenSide[] = "minimal-full-screen";
 
 void ReportFirstFrame(int fd) {
     const char done = 1;
@@ -78,8 +81,11 @@ int StartGame(int reportFd) {
     return app.Run();
 }
 
-int StartMinimal(int reportFd) {
+int StartMinimal(int reportFd, bool fullScreen) {
     auto window = platform::Window::Create("Farrowdale", kWidth, kHeight);
+    if (window && fullScreen) {
+        window->Place(kWidth, kHeight, true);
+    }
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     auto loop = window ? platform::GlReferenceLoop::Create(*window, kWidth, kHeight, {}, identity)
                        : nullptr;
@@ -170,7 +176,10 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[1], kGameSide) == 0) {
             return StartGame(fd);
         }
-        return std::strcmp(argv[1], kEngineSide) == 0 ? StartEngine(fd) : StartMinimal(fd);
+        if (std::strcmp(argv[1], kEngineSide) == 0) {
+            return StartEngine(fd);
+        }
+        return StartMinimal(fd, std::strcmp(argv[1], kMinimalFullScreenSide) == 0);
     }
     if (!std::getenv("DISPLAY")) {
         std::printf("first frame: not measured, needs an X server (run under xvfb-run)\n");
@@ -194,25 +203,33 @@ int main(int argc, char** argv) {
     std::vector<double> game;
     std::vector<double> engine;
     std::vector<double> minimal;
+    std::vector<double> minimalFullScreen;
     for (int i = 0; i < kStartsPerSide; ++i) {
         const double gameTime = TimeToFirstFrame(kGameSide, data.Path().c_str());
         const double engineTime = TimeToFirstFrame(kEngineSide, nullptr);
         const double minimalTime = TimeToFirstFrame(kMinimalSide, nullptr);
-        if (gameTime < 0 || engineTime < 0 || minimalTime < 0) {
+        const double minimalFullScreenTime = TimeToFirstFrame(kMinimalFullScreenSide, nullptr);
+        if (gameTime < 0 || engineTime < 0 || minimalTime < 0 || minimalFullScreenTime < 0) {
             std::printf("first frame: a start did not reach its first frame\n");
             return 1;
         }
         game.push_back(gameTime);
         engine.push_back(engineTime);
         minimal.push_back(minimalTime);
+        minimalFullScreen.push_back(minimalFullScreenTime);
     }
     const double gameMedian = Median(game);
     const double engineMedian = Median(engine);
     const double minimalMedian = Median(minimal);
+    const double fullScreenMedian = Median(minimalFullScreen);
     std::printf(
         "first presented frame after exec (median of %d): game %.1f ms, engine %.1f ms, minimal "
         "SDL2 + GL %.1f ms; game/minimal %.3fx, engine/minimal %.3fx\n",
         kStartsPerSide, gameMedian, engineMedian, minimalMedian, gameMedian / minimalMedian,
         engineMedian / minimalMedian);
+    std::printf(
+        "against the minimal program in full screen: %.1f ms; game/minimal full screen %.3fx, "
+        "engine/minimal full screen %.3fx\n",
+        fullScreenMedian, gameMedian / fullScreenMedian, engineMedian / fullScreenMedian);
     return 0;
 }
