@@ -105,6 +105,15 @@ CString LocalText(const char* key) {
     return CGfxLocalText::Lookup(key).ToCString();
 }
 
+bool NeedsNewDevice(const CGfxDisplay& display, uint32_t width, uint32_t height,
+                    uint32_t colorDepth) {
+    uint32_t openWidth = 0;
+    uint32_t openHeight = 0;
+    display.GetSize(openWidth, openHeight);
+    return !display.IsReady() || width != openWidth || height != openHeight ||
+           colorDepth != display.GetColorDepth();
+}
+
 }  // namespace
 
 template <class Settings>
@@ -170,24 +179,36 @@ void CGameSettings::CheckRanges() {
     }
 }
 
+// The application has just opened the display when the settings are read, so a new device is
+// made only for a size or colour depth other than the open one's: closing and opening again costs
+// a GL context and every texture and buffer, and shows nothing different. Texture values that do
+// not change keep the loaded textures.
 void CGameSettings::ApplyToDisplay() const {
     CGfxEngine* engine = CGfxEngine::Get();
     CGfxDisplay* display = engine ? engine->GetDisplay() : nullptr;
     if (!display) {
         return;
     }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    display->GetSize(width, height);
     if (m_resolution < std::size(kResolutions)) {
-        display->Close();
-        display->SetResolution(kResolutions[m_resolution].width, kResolutions[m_resolution].height);
+        width = kResolutions[m_resolution].width;
+        height = kResolutions[m_resolution].height;
     }
-    display->SetTextureDetail(m_textureDetail);
+    if (m_textureDetail != display->GetTextureDetail()) {
+        display->SetTextureDetail(m_textureDetail);
+    }
     display->SetAnimationRate(m_animationRate);
-    display->SetTextureDepthHigh(m_textureDepth);
-    if (m_colorDepth <= 1) {
-        display->SetColorDepth(m_colorDepth);
+    if (m_textureDepth != display->GetTextureDepthHigh()) {
+        display->SetTextureDepthHigh(m_textureDepth);
     }
-    display->Close();
-    display->Recreate();
+    const uint32_t colorDepth = m_colorDepth <= 1 ? m_colorDepth : display->GetColorDepth();
+    if (NeedsNewDevice(*display, width, height, colorDepth)) {
+        display->SetColorDepth(colorDepth);
+        display->Close();
+        display->SetResolution(width, height);
+    }
     // Every device creation starts a new ramp at gamma 1.0, so the gamma goes on last.
     if (CGfxGammaRamp* ramp = display->GetGammaRamp()) {
         ramp->SetGamma(0.5f + static_cast<float>(m_gamma) * 0.02f);

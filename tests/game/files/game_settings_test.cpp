@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -257,19 +258,23 @@ protected:
 }  // namespace
 
 // The graphics values reach the display at once; an unknown resolution or colour depth is
-// refused when read, so the default is applied instead.
+// refused when read, so the default is applied instead. The display is opened anew only for
+// another size or colour depth than the open device's; the gamma is set either way.
 TEST_F(SettingsDisplayTest, GraphicsValuesAreApplied) {
     struct Case {
         const char* name;
         std::vector<uint32_t> graphics;  // values 16 to 24
         uint32_t width, height, colorDepth, detail, rate, depthHigh;
         float gamma;
+        size_t creations;
     };
     const Case cases[] = {
-        {"no file", {}, 800, 600, 0, 5, 10, 0, 1.1f},
-        {"small and deep", {0, 0, 1, 3, 0, 50, 1, 85, 70}, 640, 480, 1, 3, 1, 1, 0.5f},
-        {"large", {100, 2, 0, 0, 60, 50, 0, 85, 70}, 1024, 768, 0, 0, 60, 0, 2.5f},
-        {"unknown resolution", {50, 9, 1, 5, 10, 50, 0, 85, 70}, 800, 600, 1, 5, 10, 0, 1.5f},
+        {"no file: as opened", {}, 800, 600, 0, 5, 10, 0, 1.1f, 0},
+        {"small and deep", {0, 0, 1, 3, 0, 50, 1, 85, 70}, 640, 480, 1, 3, 1, 1, 0.5f, 1},
+        {"large", {100, 2, 0, 0, 60, 50, 0, 85, 70}, 1024, 768, 0, 0, 60, 0, 2.5f, 1},
+        {"unknown resolution", {50, 9, 1, 5, 10, 50, 0, 85, 70}, 800, 600, 1, 5, 10, 0, 1.5f, 1},
+        {"colour depth alone", {50, 1, 0, 5, 10, 50, 0, 85, 70}, 800, 600, 0, 5, 10, 0, 1.5f, 1},
+        {"texture values alone", {40, 1, 0, 2, 10, 50, 1, 85, 70}, 800, 600, 0, 2, 10, 1, 1.3f, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -278,7 +283,12 @@ TEST_F(SettingsDisplayTest, GraphicsValuesAreApplied) {
         } else {
             WriteBytes("controlLo.data", ValuesFile(WithKeys(c.graphics)));
         }
+        m_backEnd.ClearCalls();
         CGameSettings settings(false);
+        const std::vector<std::string> calls = TakeCalls();
+        EXPECT_EQ(
+            static_cast<size_t>(std::count(calls.begin(), calls.end(), "CreateDevice(Mixed)")),
+            c.creations);
         CGfxDisplay* display = m_engine.GetDisplay();
         ASSERT_TRUE(display->IsReady());
         uint32_t width = 0;
