@@ -1,7 +1,6 @@
 #include "foundation/ldr_indexed_folder.h"
 
 #include <algorithm>
-#include <string_view>
 #include <utility>
 
 CLdrIndexedFolder::CLdrIndexedFolder(const char* root) : CLdrDiskFolder(nullptr) {
@@ -45,10 +44,8 @@ void CLdrIndexedFolder::Mount(const CString& root) {
 }
 
 // Which of two records with equal name and time ends up last, and so stays visible, depends on
-// this exact partition; a different sort, stable or not, would show another copy. Records whose
-// names and times all differ have only one sorted order, however it is reached: a library sort
-// of their keys finds it with cheaper comparisons, and the partition runs only when two records
-// tie. The order is found on record numbers, and the records move to their places once at the end.
+// this exact partition; a different sort, stable or not, would show another copy. The partition
+// runs on record numbers, and the records move to their places once at the end.
 void CLdrIndexedFolder::Sort(uint32_t first, uint32_t end) {
     end = std::min(end, m_recordCount);
     if (first >= end || end - first < 2) {
@@ -59,14 +56,9 @@ void CLdrIndexedFolder::Sort(uint32_t first, uint32_t end) {
     order.numbers.reserve(end - first);
     for (uint32_t i = first; i < end; ++i) {
         order.records.push_back(GetRecord(i));
+        order.numbers.push_back(i - first);
     }
-    if (!SortWithoutTies(order)) {
-        order.numbers.clear();
-        for (uint32_t i = 0; i < end - first; ++i) {
-            order.numbers.push_back(i);
-        }
-        SortNumbers(order, 0, end - first);
-    }
+    SortNumbers(order, 0, end - first);
     // Where each record goes; every swap puts one record in its final slot.
     std::vector<uint32_t> target(order.numbers.size());
     for (uint32_t slot = 0; slot < target.size(); ++slot) {
@@ -79,33 +71,6 @@ void CLdrIndexedFolder::Sort(uint32_t first, uint32_t end) {
             std::swap(target[slot], target[to]);
         }
     }
-}
-
-bool CLdrIndexedFolder::SortWithoutTies(SortOrder& order) {
-    struct Key {
-        std::string_view name;
-        int64_t time;
-        uint32_t number;
-    };
-    std::vector<Key> keys;
-    keys.reserve(order.records.size());
-    for (uint32_t i = 0; i < order.records.size(); ++i) {
-        keys.push_back({order.records[i]->name, order.records[i]->time.GetTime(), i});
-    }
-    // string_view compares bytes as unsigned values, as the records' own order does.
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-        const int compared = a.name.compare(b.name);
-        return compared != 0 ? compared < 0 : a.time < b.time;
-    });
-    for (size_t i = 1; i < keys.size(); ++i) {
-        if (keys[i].time == keys[i - 1].time && keys[i].name == keys[i - 1].name) {
-            return false;
-        }
-    }
-    for (const Key& key : keys) {
-        order.numbers.push_back(key.number);
-    }
-    return true;
 }
 
 void CLdrIndexedFolder::SortNumbers(SortOrder& order, uint32_t first, uint32_t end) {

@@ -26,9 +26,6 @@ private:
         std::vector<uint32_t> numbers;
     };
 
-    // Fills order.numbers by name and time and returns true when no two records tie; false
-    // (numbers left as they were) when some do.
-    bool SortWithoutTies(SortOrder& order);
     void SortNumbers(SortOrder& order, uint32_t first, uint32_t end);
     // Splits first to end around its middle record and returns where that record rests.
     uint32_t Partition(SortOrder& order, uint32_t first, uint32_t end);

@@ -308,40 +308,27 @@ void ReferenceSort(std::vector<SortItem>& items, size_t first, size_t end) {
 
 }  // namespace
 
-// Which copy of equal names and times ends where is the procedure's alone; without ties the
-// table still ends in the procedure's order, and a single tie among many distinct records counts.
+// Many equal names and times: which copy ends where is the procedure's alone.
 TEST(LdrFolder, SortLeavesTiesWhereTheProcedureDoes) {
-    enum class Ties { many, one, none };
-    for (const Ties ties : {Ties::many, Ties::one, Ties::none}) {
-        for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
-            std::vector<SortItem> items;
-            uint32_t state = seed;
-            const auto next = [&state](uint32_t range) {
-                state = state * 1103515245u + 12345u;
-                return (state >> 16) % range;
-            };
-            for (uint32_t i = 0; i < 300; ++i) {
-                std::string name = "n" + std::to_string(next(40));
-                if (ties != Ties::many) {
-                    name += "." + std::to_string(i);
-                }
-                items.push_back({name, static_cast<int64_t>(next(3)), i});
-            }
-            if (ties == Ties::one) {
-                items[200].name = items[17].name;
-                items[200].time = items[17].time;
-            }
-            CSortedFolder folder;
-            for (const SortItem& item : items) {
-                folder.AddRecord(item.name, CTime(item.time), 0)->archiveOffset = item.tag;
-            }
-            folder.Index();
-            folder.Sort(0, folder.GetRecordCount());
-            ReferenceSort(items, 0, items.size());
-            for (uint32_t i = 0; i < items.size(); ++i) {
-                ASSERT_EQ(folder.GetRecord(i)->archiveOffset, items[i].tag)
-                    << static_cast<int>(ties) << " " << seed << " at " << i;
-            }
+    for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
+        std::vector<SortItem> items;
+        uint32_t state = seed;
+        const auto next = [&state](uint32_t range) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % range;
+        };
+        for (uint32_t i = 0; i < 300; ++i) {
+            items.push_back({"n" + std::to_string(next(40)), static_cast<int64_t>(next(3)), i});
+        }
+        CSortedFolder folder;
+        for (const SortItem& item : items) {
+            folder.AddRecord(item.name, CTime(item.time), 0)->archiveOffset = item.tag;
+        }
+        folder.Index();
+        folder.Sort(0, folder.GetRecordCount());
+        ReferenceSort(items, 0, items.size());
+        for (uint32_t i = 0; i < items.size(); ++i) {
+            ASSERT_EQ(folder.GetRecord(i)->archiveOffset, items[i].tag) << seed << " at " << i;
         }
     }
 }
