@@ -117,6 +117,7 @@ void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent
         name.resize(directory.size());
         name += finder.GetFileName();
         if (finder.IsDirectory()) {
+            walk.heads.Send();
             ScanDirectory(name + "\\", &finder, walk);
             continue;
         }
@@ -137,6 +138,7 @@ void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent
         walk.names.insert(walk.names.end(), name.begin(), name.end());
         walk.found.push_back(file);
     }
+    walk.heads.Send();
     AddFound(walk, false);
 }
 

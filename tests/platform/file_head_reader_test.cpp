@@ -55,6 +55,7 @@ TEST(FileHeadReader, ResultsComeInAskingOrder) {
             ASSERT_TRUE(finder.IsListedFile());
             numbers.push_back(reader.Ask(finder, 4));
         }
+        reader.Send();
     }
     ASSERT_EQ(numbers.size(), folders * perFolder);
     for (size_t n = 0; n < numbers.size(); ++n) {
@@ -82,6 +83,7 @@ TEST(FileHeadReader, EndingWithReadsNotTakenClosesEveryDirectory) {
         while (finder.FindNextFile()) {
             reader.Ask(finder, 4);
         }
+        reader.Send();
     }
     EXPECT_EQ(OpenDescriptors(), before);
 }
