@@ -76,6 +76,8 @@ size_t CLdrFolder::HeadBytes(const CString& /*name*/) const {
 namespace {
 
 constexpr size_t kNoHead = ~size_t{0};
+// How far the reader's thread may be behind for the walk to hand it a plain file to look at.
+constexpr size_t kSharedLooks = 16;
 
 // A file the walk found, added once the heads before it and its own are read.
 struct Found {
@@ -99,7 +101,8 @@ struct CLdrFolder::Walk {
 };
 
 // The walk lists and looks, and adds records only as far as the heads are read, so that head
-// reads run on the reader's thread meanwhile and each record still comes in the walk's order.
+// reads (and, while it keeps up, some of the looking) run on the reader's thread meanwhile and
+// each record still comes in the walk's order.
 void CLdrFolder::Scan(const CString& directory) {
     Walk walk;
     ScanDirectory(directory, nullptr, walk);
@@ -121,12 +124,14 @@ void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent
             ScanDirectory(name + "\\", &finder, walk);
             continue;
         }
+        // Links, pipes and devices are no data files.
+        if (!finder.IsListedFile()) {
+            continue;
+        }
         Found file{walk.names.size(), name.size(), CTime(), 0, kNoHead};
-        if (const size_t headBytes = HeadBytes(name)) {
-            // Links, pipes and devices are no data files.
-            if (!finder.IsListedFile()) {
-                continue;
-            }
+        const size_t headBytes = HeadBytes(name);
+        // While the reader's thread keeps up, it looks at plain files too.
+        if (headBytes > 0 || walk.heads.Backlog() < kSharedLooks) {
             file.head = walk.heads.Ask(finder, headBytes);
         } else {
             if (!finder.IsRegularFile()) {

@@ -51,8 +51,9 @@ public:
 
 protected:
     void SetRoot(const CString& root);
-    // The start of the file AddRecord is being called for while a scan adds what it found (when
-    // HeadBytes asked for it), null otherwise.
+    // The start of the file AddRecord is being called for (as many bytes as HeadBytes asked for)
+    // while a scan adds what it found, when the file was read or looked at on the reader's
+    // thread; null otherwise.
     const CFileHead* ScannedHead() const { return m_scannedHead; }
     // How many bytes from the start of the named file AddRecord reads (0: none; at most
     // CFileHead::kMaxBytes). The scan reads them, and the file's length and time, from the open

@@ -171,12 +171,14 @@ bool CFileFind::IsListedFile() const {
 }
 
 // A file that cannot be opened is still recorded when its name is a regular file; its reader then
-// finds it unreadable. The name may have been replaced by something else since the listing.
+// finds it unreadable. The name may have been replaced by something else since the listing. With
+// no bytes wanted the name is only looked at.
 CFileHead CFileFind::ReadHead(const CDirectoryHandle& directory, const char* name, size_t bytes) {
     CFileHead head;
     struct stat info {};
     const int file =
-        ::openat(directory.Get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        bytes > 0 ? ::openat(directory.Get(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                  : -1;
     if (file < 0 || ::fstat(file, &info) != 0) {
         if (file >= 0) {
             ::close(file);

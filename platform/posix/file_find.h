@@ -69,7 +69,8 @@ public:
     const std::shared_ptr<const CDirectoryHandle>& GetDirectory() const { return m_directory; }
 
     // Opens name in directory (never following a link) for its first bytes (at most
-    // CFileHead::kMaxBytes); its length and time come from the open file. Safe on any thread.
+    // CFileHead::kMaxBytes); its length and time come from the open file. With bytes 0 it only
+    // looks at the name (stat). Safe on any thread.
     static CFileHead ReadHead(const CDirectoryHandle& directory, const char* name, size_t bytes);
 
 private:

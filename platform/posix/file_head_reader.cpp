@@ -23,7 +23,11 @@ CFileHeadReader::~CFileHeadReader() {
 
 size_t CFileHeadReader::Ask(const CFileFind& finder, size_t bytes) {
     m_asked.push_back({finder.GetDirectory(), finder.GetFileName(), bytes});
-    return m_reads.size() + m_asked.size() - 1;
+    const size_t number = m_reads.size() + m_asked.size() - 1;
+    if (m_asked.size() >= kSendEvery) {
+        Send();
+    }
+    return number;
 }
 
 void CFileHeadReader::Send() {

@@ -24,15 +24,20 @@ class CFileHeadReader {
 public:
     static constexpr size_t kMaxQueued = 1024;
     static constexpr size_t kMaxDirectories = 16;
+    static constexpr size_t kSendEvery = 16;
 
     CFileHeadReader() = default;
     ~CFileHeadReader();
     CFileHeadReader(const CFileHeadReader&) = delete;
     CFileHeadReader& operator=(const CFileHeadReader&) = delete;
 
-    // Asks for the first bytes of the finder's current entry, which it lists as a regular file;
-    // returns the number of the read. Makes no system call.
+    // Asks for the first bytes of the finder's current entry, which it lists as a regular file
+    // (bytes 0: its length and time alone); returns the number of the read. Every kSendEvery
+    // reads asked for are sent at once.
     size_t Ask(const CFileFind& finder, size_t bytes);
+    // How many reads are asked for or queued and not done yet: what the thread still has before
+    // it, so that a walk can share its looking with it while it keeps up.
+    size_t Backlog() const { return m_asked.size() + m_queued.load(std::memory_order_relaxed); }
     // Hands the reads asked for since the last call to the thread.
     void Send();
     // Whether read number (one Ask returned) is done, so that Take returns at once.
@@ -76,7 +81,7 @@ private:
     std::deque<Read> m_reads;
     // The first read the thread has not looked at.
     size_t m_next = 0;
-    size_t m_queued = 0;
+    std::atomic<size_t> m_queued{0};
     // How many queued reads each directory they are in has.
     std::unordered_map<const CDirectoryHandle*, size_t> m_held;
     bool m_stopping = false;
