@@ -135,20 +135,16 @@ void main() {
     gl_Position = gl_Vertex;
 })";
 
-// The gamma ramp as a lookup of each channel's byte value; the high byte of a level is what
-// reaches the screen.
+// The gamma ramp as a lookup of each channel's byte value in a table of the bytes that reach the
+// screen (the high byte of each level).
 const char* const kPresentFragmentShader = R"(#version 120
 uniform sampler2D frame;
 uniform sampler1D ramp;
 varying vec2 uv;
-float Look(float value, int channel) {
-    float index = (floor(value * 255.0 + 0.5) + 0.5) / 256.0;
-    float level = texture1D(ramp, index)[channel] * 65535.0;
-    return floor((level + 0.5) / 256.0) / 255.0;
-}
 void main() {
-    vec3 c = texture2D(frame, uv).rgb;
-    gl_FragColor = vec4(Look(c.r, 0), Look(c.g, 1), Look(c.b, 2), 1.0);
+    vec3 index = (floor(texture2D(frame, uv).rgb * 255.0 + 0.5) + 0.5) / 256.0;
+    gl_FragColor = vec4(texture1D(ramp, index.r).r, texture1D(ramp, index.g).g,
+                        texture1D(ramp, index.b).b, 1.0);
 })";
 
 GLuint CompileShader(GLenum type, const char* source) {
@@ -385,15 +381,16 @@ void GlDevice::UploadGamma() {
         m_gammaIdentity = m_gammaIdentity && (m_gamma.red[i] >> 8) == i &&
                           (m_gamma.green[i] >> 8) == i && (m_gamma.blue[i] >> 8) == i;
     }
-    std::array<uint16_t, 256 * 3> texels;
+    std::array<uint8_t, 256 * 4> texels;
     for (size_t i = 0; i < 256; ++i) {
-        texels[i * 3] = m_gamma.red[i];
-        texels[i * 3 + 1] = m_gamma.green[i];
-        texels[i * 3 + 2] = m_gamma.blue[i];
+        texels[i * 4] = static_cast<uint8_t>(m_gamma.red[i] >> 8);
+        texels[i * 4 + 1] = static_cast<uint8_t>(m_gamma.green[i] >> 8);
+        texels[i * 4 + 2] = static_cast<uint8_t>(m_gamma.blue[i] >> 8);
+        texels[i * 4 + 3] = 255;
     }
     glBindTexture(GL_TEXTURE_1D, m_targets->gammaTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB16, 256, 0, GL_RGB, GL_UNSIGNED_SHORT, texels.data());
+    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA8, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
     glBindTexture(GL_TEXTURE_1D, 0);
     if (!m_gammaIdentity && !m_targets->program) {
         CreatePresentProgram();
@@ -641,6 +638,12 @@ void GlDevice::DrawFrontWithGamma(uint32_t frame, int left, int bottom, int widt
     glBindTexture(GL_TEXTURE_1D, t.gammaTexture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, frame);
+    // At the frame's own size each window pixel is one frame pixel, whose value the nearest
+    // sample gives for less work than a blend of four.
+    const bool ownSize = width == static_cast<int>(m_width) && height == static_cast<int>(m_height);
+    const GLint filter = ownSize ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glBegin(GL_TRIANGLE_STRIP);
     glTexCoord2f(0, 0);
     glVertex2f(-1, -1);

@@ -471,6 +471,41 @@ TEST_F(GlPixelTest, TheWindowShowsTheFrameScaledThroughTheRamp) {
     }
 }
 
+// Every byte of every channel reaches the window as the high byte of its level in the ramp.
+TEST_F(GlPixelTest, EveryByteReachesTheWindowThroughTheRamp) {
+    auto* device = dynamic_cast<platform::GlDevice*>(&Device());
+    ASSERT_NE(device, nullptr);
+    for (const float gamma : {1.1f, 0.5f, 2.0f, 1.37f}) {
+        SCOPED_TRACE(gamma);
+        Display().GetGammaRamp()->SetGamma(gamma);
+        const platform::GammaRamp& ramp = Display().GetGammaRamp()->GetRamp();
+        // One column for each byte, the channels a third of the way apart.
+        for (uint32_t first = 0; first < 256; first += kSize) {
+            ClearTo(0, 0, 0);
+            for (uint32_t x = 0; x < kSize; ++x) {
+                const auto value = [&](uint32_t offset) {
+                    return static_cast<float>((first + x + offset) % 256) / 255.0f;
+                };
+                DrawScreenQuad(static_cast<float>(x), 0, static_cast<float>(x + 1), kSize, 0.5f,
+                               value(0), value(85), value(170), 1);
+            }
+            Display().Present();
+            std::vector<uint8_t> frame;
+            std::vector<uint8_t> window;
+            int width = 0;
+            int height = 0;
+            ASSERT_TRUE(Device().GetFrontBuffer(frame));
+            ASSERT_TRUE(device->ReadWindow(window, width, height));
+            ASSERT_EQ(window.size(), frame.size());
+            for (size_t i = 0; i < kSize * 4; i += 4) {
+                const Rgb expected{ramp.red[frame[i + 2]] >> 8, ramp.green[frame[i + 1]] >> 8,
+                                   ramp.blue[frame[i]] >> 8};
+                ExpectNear({window[i + 2], window[i + 1], window[i]}, expected, 0, "column");
+            }
+        }
+    }
+}
+
 TEST_F(GlPixelTest, SixteenBitFullScreenStillOpens) {
     Display().Close();
     Display().SetColorDepth(0);
