@@ -5,7 +5,9 @@
 // device also draws the frame scaled into a larger full-screen window, the one case where it may
 // add a blit; that case is shown against the loop straight into its window and against the loop
 // drawing into an off-screen frame of the mode's size and depth plus one linear scaling blit into a
-// full-screen window, the least that case can cost.
+// full-screen window, the least that case can cost. The game's settings set a gamma ramp by
+// default, which the device applies in a pass of its own on the way to the window: both cases are
+// shown with that ramp too.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 
 #include "gfx/device/display.h"
 #include "gfx/device/dynamic_vertex_buffer.h"
+#include "gfx/device/gamma_ramp.h"
 #include "gfx/engine/engine.h"
 #include "gfx/math/matrix_math.h"
 #include "platform/gl/gl_device.h"
@@ -33,6 +36,8 @@ constexpr uint32_t kHeight = 600;
 constexpr uint32_t kTriangles = 10000;
 constexpr int kWindowedMode = 1;
 constexpr int kFullScreenMode = 0;
+// The game settings' default gamma.
+constexpr float kDefaultGamma = 1.1f;
 
 // A field of small triangles filling the view at depths across the fog range.
 std::vector<platform::GlReferenceLoop::Vertex> MakeScene() {
@@ -71,7 +76,8 @@ std::unique_ptr<platform::Window> MakeWindow(bool fullScreen) {
 // The scene on the display device in the given mode.
 class DeviceScene {
 public:
-    explicit DeviceScene(int mode) : m_window(MakeWindow(mode == kFullScreenMode)), m_buffer(1) {
+    explicit DeviceScene(int mode, float gamma = 1.0f)
+        : m_window(MakeWindow(mode == kFullScreenMode)), m_buffer(1) {
         m_engine.SetWindow(m_window.get());
         CGfxDisplay& display = *m_engine.GetDisplay();
         if (!m_window || !display.CreateDevice(mode, kWidth, kHeight)) {
@@ -108,6 +114,7 @@ public:
         display.SetCullMode(3);
         display.SetFogMode(1);
         display.SetFogRange(10, 100);
+        display.GetGammaRamp()->SetGamma(gamma);
         m_ready = true;
     }
     ~DeviceScene() {
@@ -178,6 +185,19 @@ void BM_DisplayDeviceScaledFullScreen(benchmark::State& state) {
     RunFrames<DeviceScene>(state, kFullScreenMode);
 }
 BENCHMARK(BM_DisplayDeviceScaledFullScreen)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+void BM_DisplayDeviceDefaultGamma(benchmark::State& state) {
+    RunFrames<DeviceScene>(state, kWindowedMode, kDefaultGamma);
+}
+BENCHMARK(BM_DisplayDeviceDefaultGamma)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+
+void BM_DisplayDeviceScaledDefaultGamma(benchmark::State& state) {
+    RunFrames<DeviceScene>(state, kFullScreenMode, kDefaultGamma);
+}
+BENCHMARK(BM_DisplayDeviceScaledDefaultGamma)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->UseRealTime();
@@ -267,18 +287,23 @@ Milliseconds TimeTurn(Scene& scene, int frames) {
 // The device and the loops take turns, a few frames each, for the given seconds of all. Each turn
 // ends with its frames finished, so no turn pays for another's. The scaled device also takes turns
 // with the loop drawing off screen and blitting into its full-screen window.
-void MeasureInterleaved(int deviceMode, double seconds) {
+void MeasureInterleaved(int deviceMode, float gamma, double seconds) {
     const bool scaled = deviceMode == kFullScreenMode;
-    DeviceScene device(deviceMode);
+    DeviceScene device(deviceMode, gamma);
     RawScene raw(RawScene::Target::Window);
     std::unique_ptr<RawScene> rawScaled;
     if (scaled) {
         rawScaled = std::make_unique<RawScene>(RawScene::Target::ScaledIntoFullScreen);
     }
-    const char* what = scaled ? "interleaved in one process, frame scaled into a full-screen window"
-                              : "interleaved in one process";
+    std::string what = "interleaved in one process";
+    if (gamma != 1.0f) {
+        what += ", the default gamma ramp";
+    }
+    if (scaled) {
+        what += ", frame scaled into a full-screen window";
+    }
     if (!device.Ready() || !raw.Ready() || (rawScaled && !rawScaled->Ready())) {
-        std::printf("%s: not measured\n", what);
+        std::printf("%s: not measured\n", what.c_str());
         return;
     }
     constexpr int kFramesPerTurn = 10;
@@ -301,10 +326,10 @@ void MeasureInterleaved(int deviceMode, double seconds) {
     }
     const double frames = static_cast<double>(turns) * kFramesPerTurn;
     if (rawScaled) {
-        PrintScaledRatio(what, deviceTime.count() / frames, rawTime.count() / frames,
+        PrintScaledRatio(what.c_str(), deviceTime.count() / frames, rawTime.count() / frames,
                          rawScaledTime.count() / frames);
     } else {
-        PrintRatio(what, deviceTime.count() / frames, rawTime.count() / frames);
+        PrintRatio(what.c_str(), deviceTime.count() / frames, rawTime.count() / frames);
     }
 }
 
@@ -322,12 +347,20 @@ int main(int argc, char** argv) {
     const double scaled = FrameTimeInOwnProcess("BM_DisplayDeviceScaledFullScreen");
     const double raw = FrameTimeInOwnProcess("BM_RawGlLoop");
     const double rawScaled = FrameTimeInOwnProcess("BM_RawGlLoopScaledFullScreen");
-
+    const double withRamp = FrameTimeInOwnProcess("BM_DisplayDeviceDefaultGamma");
+    const double scaledWithRamp = FrameTimeInOwnProcess("BM_DisplayDeviceScaledDefaultGamma");
     PrintRatio("one process per variant", device, raw);
     PrintScaledRatio("one process per variant, frame scaled into a full-screen window", scaled, raw,
                      rawScaled);
-    MeasureInterleaved(kWindowedMode, 4.0);
-    MeasureInterleaved(kFullScreenMode, 6.0);
+    PrintRatio("one process per variant, the default gamma ramp", withRamp, raw);
+    PrintScaledRatio(
+        "one process per variant, the default gamma ramp, frame scaled into a "
+        "full-screen window",
+        scaledWithRamp, raw, rawScaled);
+    MeasureInterleaved(kWindowedMode, 1.0f, 4.0);
+    MeasureInterleaved(kFullScreenMode, 1.0f, 6.0);
+    MeasureInterleaved(kWindowedMode, kDefaultGamma, 4.0);
+    MeasureInterleaved(kFullScreenMode, kDefaultGamma, 6.0);
     benchmark::Shutdown();
     return 0;
 }
