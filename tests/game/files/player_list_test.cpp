@@ -20,7 +20,9 @@ constexpr uint32_t kKeys[14] = {0x1FFFFFF, 0x2FFFFFF, 0x41, 0x44, 0x31, 0x32, 0x
 
 // A profile's data up to its links: name, progress, then the keys in file order.
 Bytes ProfileData(const std::string& name, std::vector<uint32_t> progress = {0, 0, 0}) {
-    Bytes bytes = {static_cast<uint8_t>(name.size())};
+    Bytes bytes;
+    bytes.reserve(1 + name.size() + 4 * (progress.size() + std::size(kKeys)));
+    bytes.push_back(static_cast<uint8_t>(name.size()));
     AppendText(bytes, name);
     for (uint32_t value : progress) {
         AppendU32(bytes, value);
