@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gl/window_fit.h"
 #include "platform/sdl/window.h"
 
 namespace platform {
@@ -566,24 +567,20 @@ void GlDevice::PresentFront(int windowWidth, int windowHeight) {
     const uint32_t front = 1 - m_back;
     const auto width = static_cast<GLint>(m_width);
     const auto height = static_cast<GLint>(m_height);
-    const float scale = std::min(static_cast<float>(windowWidth) / width,
-                                 static_cast<float>(windowHeight) / height);
-    const int shownWidth = static_cast<int>(width * scale);
-    const int shownHeight = static_cast<int>(height * scale);
-    const int left = (windowWidth - shownWidth) / 2;
-    const int bottom = (windowHeight - shownHeight) / 2;
+    const WindowFit shown = FitIntoWindow(width, height, windowWidth, windowHeight);
 
     m_direct = false;
     BindBackBuffer();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    ClearWindowBorder(shownWidth == windowWidth && shownHeight == windowHeight);
+    ClearWindowBorder(shown.FillsWindow(windowWidth, windowHeight));
     if (m_gammaIdentity || !m_targets->program) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targets->framebuffers[front]);
         // The frame's rows run top-down; the window's bottom-up.
-        glBlitFramebuffer(0, 0, width, height, left, bottom + shownHeight, left + shownWidth,
-                          bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBlitFramebuffer(0, 0, width, height, shown.left, shown.bottom + shown.height,
+                          shown.left + shown.width, shown.bottom, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     } else {
-        DrawFrontWithGamma(m_targets->colors[front], left, bottom, shownWidth, shownHeight);
+        DrawFrontWithGamma(m_targets->colors[front], shown.left, shown.bottom, shown.width,
+                           shown.height);
     }
     const bool overlay = static_cast<bool>(PresentOverlayFunctions().draw);
     if (overlay) {

@@ -6,8 +6,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <algorithm>
-
+#include "platform/gl/window_fit.h"
 #include "platform/sdl/window.h"
 
 namespace platform {
@@ -94,15 +93,10 @@ void GlReferenceLoop::BlitFrameIntoWindow() {
     int windowHeight = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window->GetNativeHandle()), &windowWidth,
                            &windowHeight);
-    const float scale = std::min(static_cast<float>(windowWidth) / m_width,
-                                 static_cast<float>(windowHeight) / m_height);
-    const int shownWidth = static_cast<int>(m_width * scale);
-    const int shownHeight = static_cast<int>(m_height * scale);
-    const int left = (windowWidth - shownWidth) / 2;
-    const int bottom = (windowHeight - shownHeight) / 2;
+    const WindowFit shown = FitIntoWindow(m_width, m_height, windowWidth, windowHeight);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, m_width, m_height, left, bottom, left + shownWidth,
-                      bottom + shownHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, m_width, m_height, shown.left, shown.bottom, shown.left + shown.width,
+                      shown.bottom + shown.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_framebuffer);
 }
 
