@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "audio/sound_manager.h"
+#include "bench/bench_directory.h"
 #include "game/app/game_app.h"
 #include "gfx/device/display.h"
 #include "gfx/engine/engine.h"
@@ -102,31 +103,20 @@ int StartMinimal(int reportFd, bool fullScreen) {
 class GameData {
 public:
     GameData() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "first-frame-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
+        if (Path().empty()) {
             return;
         }
-        m_path = pattern;
         std::error_code error;
-        std::filesystem::copy(FARROWDALE_DATA_DIR, m_path, std::filesystem::copy_options::recursive,
+        std::filesystem::copy(FARROWDALE_DATA_DIR, Path(), std::filesystem::copy_options::recursive,
                               error);
         m_ready = !error;
     }
-    ~GameData() {
-        std::error_code error;
-        if (!m_path.empty()) {
-            std::filesystem::remove_all(m_path, error);
-        }
-    }
-    GameData(const GameData&) = delete;
-    GameData& operator=(const GameData&) = delete;
 
     bool Ready() const { return m_ready; }
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return m_directory.Path(); }
 
 private:
-    std::string m_path;
+    BenchDirectory m_directory{"first-frame"};
     bool m_ready = false;
 };
 

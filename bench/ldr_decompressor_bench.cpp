@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_directory.h"
 #include "data/generators/ldr_packer.h"
 #include "foundation/ldr_container_folder.h"
 #include "foundation/ldr_decompressor.h"
@@ -58,23 +59,6 @@ std::vector<uint8_t> MixedData() {
     return data;
 }
 
-class BenchDirectory {
-public:
-    BenchDirectory() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "ldr-bench-XXXXXX").string();
-        m_path = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~BenchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
     uLongf size = compressBound(data.size());
     std::vector<uint8_t> packed(size);
@@ -88,7 +72,7 @@ std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
 struct DecodeFixture {
     std::vector<uint8_t> data = MixedData();
     std::vector<uint8_t> deflated = Deflate(data);
-    BenchDirectory directory;
+    BenchDirectory directory{"ldr-bench"};
     std::string path = directory.Path() + "/mixed.bin";
     DecodeFixture() { WriteFileAtomically(path, LzssEncode(data)); }
 };
@@ -165,7 +149,7 @@ public:
     const std::string& Path() const { return m_directory.Path(); }
 
 private:
-    BenchDirectory m_directory;
+    BenchDirectory m_directory{"ldr-bench"};
 };
 
 MountTree& Tree() {

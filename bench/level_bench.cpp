@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_directory.h"
 #include "data/generators/campath_samples.h"
 #include "data/generators/dds_writer.h"
 #include "data/generators/demo_level.h"
@@ -39,13 +39,11 @@ namespace {
 class LevelTree {
 public:
     LevelTree() {
-        m_path = (std::filesystem::temp_directory_path() / "level-bench").string();
-        std::filesystem::create_directories(m_path);
         const std::vector<uint8_t> oct = WriteOctLevel(DemoLevel());
         m_bytes = oct.size();
-        WriteFileAtomically(m_path + "/plain.oct", oct);
-        WriteFileAtomically(m_path + "/packed.oct.comp", MakeCompFile(oct));
-        WriteFileAtomically(m_path + "/plain.campath", CampathBytes(DemoCameraPath()));
+        WriteFileAtomically(Path() + "/plain.oct", oct);
+        WriteFileAtomically(Path() + "/packed.oct.comp", MakeCompFile(oct));
+        WriteFileAtomically(Path() + "/plain.campath", CampathBytes(DemoCameraPath()));
         // The demo level's textures and sky, described as its scripts do, so frames are textured.
         std::string looks;
         for (const char* name : {"demo_sand", "demo_grass", "demo_rock", "demo_snow",
@@ -54,22 +52,20 @@ public:
             looks += std::string("bitmap { name \"") + name + "\" map \"" + name +
                      ".tga\" size 128 128 }\n";
             WriteFileAtomically(
-                m_path + "/" + name + ".dds",
+                Path() + "/" + name + ".dds",
                 datagen::WriteDds(datagen::MakeGradientImage(128, 128), datagen::DdsFormat::Dxt1));
         }
-        WriteFileAtomically(m_path + "/looks.scriptt", BytesOf(looks));
-        WriteFileAtomically(m_path + "/demo_sky.scriptt", BytesOf("[described by looks]\n"));
-        MountGlobalFolder(m_path);
+        WriteFileAtomically(Path() + "/looks.scriptt", BytesOf(looks));
+        WriteFileAtomically(Path() + "/demo_sky.scriptt", BytesOf("[described by looks]\n"));
+        MountGlobalFolder(Path());
     }
-    ~LevelTree() {
-        MountGlobalFolder(m_path + "/none");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
+    ~LevelTree() { MountGlobalFolder(Path() + "/none"); }
     size_t Bytes() const { return m_bytes; }
 
 private:
-    std::string m_path;
+    const std::string& Path() const { return m_directory.Path(); }
+
+    BenchDirectory m_directory{"level-bench"};
     size_t m_bytes = 0;
 };
 

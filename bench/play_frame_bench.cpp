@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_directory.h"
 #include "data/generators/creature_meshes.h"
 #include "data/generators/demo_level.h"
 #include "data/generators/ldr_packer.h"
@@ -57,10 +58,8 @@ const CGfxVector kCamera(-600, 500, 0);
 class BattleTree {
 public:
     BattleTree() {
-        m_path = (std::filesystem::temp_directory_path() / "play-frame-bench").string();
-        std::filesystem::create_directories(m_path);
-        WriteFileAtomically(m_path + "/battle.oct", WriteOctLevel(DemoLevel()));
-        WriteFileAtomically(m_path + "/crate.object",
+        WriteFileAtomically(Path() + "/battle.oct", WriteOctLevel(DemoLevel()));
+        WriteFileAtomically(Path() + "/crate.object",
                             EncodeObjectFile(MakeBox(5, 5, 5, 0.4f, 1, 0.4f)));
         WriteText("config.scriptt", kConfig);
         WriteText("energy.scriptt", "");
@@ -73,11 +72,7 @@ public:
         WriteText("rigidbattle.scriptt", Level("rigid", 0));
         WriteText("beetlebattle.scriptt", Level("beetle", 0));
     }
-    ~BattleTree() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    const std::string& Path() const { return m_path; }
+    const std::string& Path() const { return m_directory.Path(); }
 
 private:
     static std::string Level(const std::string& script, int range) {
@@ -98,7 +93,7 @@ private:
     void WriteBeetles() {
         for (const NamedObjectMesh& mesh : CreatureMeshes()) {
             if (mesh.name == "m_bug_green") {
-                WriteFileAtomically(m_path + "/" + mesh.name + ".object",
+                WriteFileAtomically(Path() + "/" + mesh.name + ".object",
                                     EncodeObjectFile(mesh.mesh));
             }
         }
@@ -108,7 +103,7 @@ private:
             }
             WriteText(set.name + ".scriptt", set.script);
             for (const NamedObjectMesh& frame : set.frames) {
-                WriteFileAtomically(m_path + "/" + frame.name + ".object",
+                WriteFileAtomically(Path() + "/" + frame.name + ".object",
                                     EncodeObjectFile(frame.mesh));
             }
         }
@@ -120,10 +115,10 @@ private:
                   "animation { file \"a_bug\" } transformation { } }\n");
     }
     void WriteText(const std::string& name, const std::string& text) {
-        WriteFileAtomically(m_path + "/" + name, BytesOf(text));
+        WriteFileAtomically(Path() + "/" + name, BytesOf(text));
     }
 
-    std::string m_path;
+    BenchDirectory m_directory{"play-frame-bench"};
 };
 
 uint32_t g_now = 100000;
