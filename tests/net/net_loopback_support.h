@@ -7,11 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <functional>
 #include <vector>
 
 #include "tests/net/net_test_support.h"
+#include "tests/platform/socket_pump.h"
 
 // Both ends of real connections on the loopback address, made of the network layer or of plain
 // sockets that write exactly what a test gives them.
@@ -19,17 +18,7 @@ namespace nettest {
 
 inline constexpr char kLoopback[] = "127.0.0.1";
 
-// Runs passes of the event pump until the condition holds; false after ten seconds.
-inline bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        CAsyncSocket::PumpEvents(5);
-    }
-    return true;
-}
+using ::PumpUntil;
 
 inline void PumpPasses(int passes) {
     for (int i = 0; i < passes; ++i) {

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/socket_pump.h"
+
 // A lone connection, as in a running level, waits for its data in a read instead of a poll when a
 // pass waits long enough. These tests hold such passes to what a poll does.
 namespace {
@@ -44,14 +46,6 @@ public:
     std::vector<int> closes;
     std::unique_ptr<RecordingSocket> accepted;
 };
-
-bool PumpUntil(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (!done() && Clock::now() < deadline) {
-        CAsyncSocket::PumpEvents(5);
-    }
-    return done();
-}
 
 int TimedPass(int waitMilliseconds) {
     const auto start = Clock::now();
