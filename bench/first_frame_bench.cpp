@@ -4,8 +4,12 @@
 // level) and the engine's part of it (window, sound device, GL device in full screen, one frame).
 // The minimal program runs twice: in an ordinary window, and in full screen reached the way the
 // engine reaches it, since the game starts in full screen by design and the window system's
-// full-screen switch costs any program the same. Each start is this program run again with the
-// side to start; the sides take turns. Run under xvfb-run (SDL_VIDEODRIVER=x11).
+// full-screen switch costs any program the same. A third run of it goes full screen the same way
+// but draws its frame off screen at the game's mode size and shows it with one linear scaling blit
+// into the window: the one blit a display device may add when its mode is smaller than the screen,
+// so it is the fair limit for the game's full-screen 800x600 on a larger screen. Each start is
+// this program run again with the side to start; the sides take turns. Run under xvfb-run
+// (SDL_VIDEODRIVER=x11).
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +44,7 @@ constexpr char kGameSide[] = "game";
 constexpr char kEngineSide[] = "engine";
 constexpr char kMinimalSide[] = "minimal";
 constexpr char kMinimalFullScreenSide[] = "minimal-full-screen";
+constexpr char kMinimalScaledSide[] = "minimal-scaled";
 
 void ReportFirstFrame(int fd) {
     const char done = 1;
@@ -82,14 +87,19 @@ int StartGame(int reportFd) {
     return app.Run();
 }
 
-int StartMinimal(int reportFd, bool fullScreen) {
+int StartMinimal(int reportFd, const char* side) {
+    using Target = platform::GlReferenceLoop::Target;
     auto window = platform::Window::Create("Farrowdale", kWidth, kHeight);
-    if (window && fullScreen) {
+    if (window && std::strcmp(side, kMinimalFullScreenSide) == 0) {
         window->Place(kWidth, kHeight, true);
     }
+    // The scaled loop places its window in full screen itself, as the device does.
+    const Target target =
+        std::strcmp(side, kMinimalScaledSide) == 0 ? Target::ScaledIntoFullScreen : Target::Window;
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    auto loop = window ? platform::GlReferenceLoop::Create(*window, kWidth, kHeight, {}, identity)
-                       : nullptr;
+    auto loop =
+        window ? platform::GlReferenceLoop::Create(*window, kWidth, kHeight, {}, identity, target)
+               : nullptr;
     if (!loop) {
         return 1;
     }
@@ -169,7 +179,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[1], kEngineSide) == 0) {
             return StartEngine(fd);
         }
-        return StartMinimal(fd, std::strcmp(argv[1], kMinimalFullScreenSide) == 0);
+        return StartMinimal(fd, argv[1]);
     }
     if (!std::getenv("DISPLAY")) {
         std::printf("first frame: not measured, needs an X server (run under xvfb-run)\n");
@@ -194,12 +204,15 @@ int main(int argc, char** argv) {
     std::vector<double> engine;
     std::vector<double> minimal;
     std::vector<double> minimalFullScreen;
+    std::vector<double> minimalScaled;
     for (int i = 0; i < kStartsPerSide; ++i) {
         const double gameTime = TimeToFirstFrame(kGameSide, data.Path().c_str());
         const double engineTime = TimeToFirstFrame(kEngineSide, nullptr);
         const double minimalTime = TimeToFirstFrame(kMinimalSide, nullptr);
         const double minimalFullScreenTime = TimeToFirstFrame(kMinimalFullScreenSide, nullptr);
-        if (gameTime < 0 || engineTime < 0 || minimalTime < 0 || minimalFullScreenTime < 0) {
+        const double minimalScaledTime = TimeToFirstFrame(kMinimalScaledSide, nullptr);
+        if (gameTime < 0 || engineTime < 0 || minimalTime < 0 || minimalFullScreenTime < 0 ||
+            minimalScaledTime < 0) {
             std::printf("first frame: a start did not reach its first frame\n");
             return 1;
         }
@@ -207,11 +220,13 @@ int main(int argc, char** argv) {
         engine.push_back(engineTime);
         minimal.push_back(minimalTime);
         minimalFullScreen.push_back(minimalFullScreenTime);
+        minimalScaled.push_back(minimalScaledTime);
     }
     const double gameMedian = Median(game);
     const double engineMedian = Median(engine);
     const double minimalMedian = Median(minimal);
     const double fullScreenMedian = Median(minimalFullScreen);
+    const double scaledMedian = Median(minimalScaled);
     std::printf(
         "first presented frame after exec (median of %d): game %.1f ms, engine %.1f ms, minimal "
         "SDL2 + GL %.1f ms; game/minimal %.3fx, engine/minimal %.3fx\n",
@@ -221,5 +236,9 @@ int main(int argc, char** argv) {
         "against the minimal program in full screen: %.1f ms; game/minimal full screen %.3fx, "
         "engine/minimal full screen %.3fx\n",
         fullScreenMedian, gameMedian / fullScreenMedian, engineMedian / fullScreenMedian);
+    std::printf(
+        "against the minimal program in full screen drawing at %ux%u plus one scaling blit: %.1f "
+        "ms; game/minimal scaled %.3fx, engine/minimal scaled %.3fx\n",
+        kWidth, kHeight, scaledMedian, gameMedian / scaledMedian, engineMedian / scaledMedian);
     return 0;
 }
