@@ -142,7 +142,8 @@ private:
 const CRuntimeClass CBenchPing::classCBenchPing{"CBenchPing", 0, &CreateObjectOf<CBenchPing>,
                                                 &CNetObject::classCNetObject};
 
-// A host and a joiner of the network layer, connected and armed with their first receivers.
+// A host and a joiner of the network layer, connected and armed with their first receivers; the
+// host no longer listens.
 class LayerPair : public CNetSocketListener {
 public:
     LayerPair()
@@ -158,6 +159,8 @@ public:
         for (int pass = 0; pass < 1000 && !(host && m_joined); ++pass) {
             CAsyncSocket::PumpEvents(5);
         }
+        // As the game's wait screen does once its peer has joined.
+        m_listening.reset();
     }
     void OnAccept(CNetSocket* socket, int) override {
         host.reset(new CNetArchiveSocket(this, 4096, 256));

@@ -30,6 +30,10 @@ struct SocketRegistry {
     std::vector<pollfd> polls;
     bool hasHoles = false;
     int callbackDepth = 0;
+    // The slot whose data a pass last delivered, and whether the connection next in turn after it
+    // was found ready by the last poll (see PassInTurn).
+    size_t lastDelivered = 0;
+    bool turnHolds = true;
     std::vector<CAsyncSocket*> deleting;
 };
 
@@ -590,7 +594,7 @@ void CAsyncSocket::RunPassHooks() {
 // waits in the read. A shorter wait is left to poll, the read's timer being too coarse for it:
 // the read is tried first only while the system may still hold bytes.
 bool CAsyncSocket::PassWithoutPoll(int& waitMilliseconds) {
-    if (m_state != State::connected || PollInterest() != POLLIN || m_inputEndState >= 0) {
+    if (!AwaitsOnlyData()) {
         return false;
     }
     if (!HasBufferedInput()) {
@@ -638,6 +642,38 @@ bool CAsyncSocket::WaitInRead(int readWaitMs, int& waitMilliseconds) {
     return false;
 }
 
+bool CAsyncSocket::AwaitsOnlyData() const {
+    return m_state == State::connected && PollInterest() == POLLIN && m_inputEndState < 0;
+}
+
+size_t CAsyncSocket::NextInTurn() {
+    const SocketRegistry& registry = Registry();
+    const size_t count = registry.polls.size();
+    for (size_t step = 1; step <= count; ++step) {
+        const size_t slot = (registry.lastDelivered + step) % count;
+        if (registry.polls[slot].fd >= 0) {
+            return slot;
+        }
+    }
+    return count;
+}
+
+// Connections that take turns, as the two ends of one in a single process do, each find their
+// data ready on the pass after the other's. While the last poll showed that, the pass reads the
+// one in turn instead of polling; a read that finds nothing costs the one call and the pass polls.
+bool CAsyncSocket::PassInTurn(size_t slot) {
+    SocketRegistry& registry = Registry();
+    CAsyncSocket* socket = registry.sockets[slot];
+    socket->m_inputDrained = false;
+    if (socket->InputState(0) == kInputNothing) {
+        return false;
+    }
+    registry.lastDelivered = slot;
+    CallbackScope scope;
+    socket->Dispatch(POLLIN);
+    return true;
+}
+
 void CAsyncSocket::PumpEvents(int waitMilliseconds) {
     SocketRegistry& registry = Registry();
     if (registry.callbackDepth > 0) {
@@ -647,6 +683,7 @@ void CAsyncSocket::PumpEvents(int waitMilliseconds) {
     CloseRegistryHoles();
     bool anyOpen = false;
     bool inputWaiting = false;
+    bool onlyData = true;
     size_t watched = 0;
     CAsyncSocket* lastWatched = nullptr;
     const size_t count = registry.sockets.size();
@@ -659,6 +696,7 @@ void CAsyncSocket::PumpEvents(int waitMilliseconds) {
         if (interest != 0) {
             ++watched;
             lastWatched = socket;
+            onlyData = onlyData && socket->AwaitsOnlyData();
         }
     }
     if (!anyOpen) {
@@ -669,9 +707,16 @@ void CAsyncSocket::PumpEvents(int waitMilliseconds) {
         FreeDeletedSockets();
         return;
     }
+    const size_t inTurn = NextInTurn();
+    if (watched > 1 && onlyData && !inputWaiting && registry.turnHolds && PassInTurn(inTurn)) {
+        RunPassHooks();
+        FreeDeletedSockets();
+        return;
+    }
     // Bytes already read wait for nobody. With nothing to watch (a resting listener) the pass
     // still waits, so a caller's loop of passes does not spin.
     const int ready = poll(registry.polls.data(), count, inputWaiting ? 0 : waitMilliseconds);
+    registry.turnHolds = inTurn < count && (registry.polls[inTurn].revents & POLLIN);
     if (ready > 0 || inputWaiting) {
         CallbackScope scope;
         // Sockets made by a callback wait for the next pass.
@@ -684,6 +729,7 @@ void CAsyncSocket::PumpEvents(int waitMilliseconds) {
             short events = entry.revents;
             if (events & (POLLIN | POLLERR | POLLHUP)) {
                 socket->m_inputDrained = false;
+                registry.lastDelivered = i;
             }
             if ((entry.events & POLLIN) && socket->HasBufferedInput()) {
                 events |= POLLIN;

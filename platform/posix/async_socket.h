@@ -54,7 +54,10 @@ void WSASetLastError(int error);
 // game's), a pass reads it instead of polling, so its data costs one call: at once when the pass
 // need not wait, and waiting in the read when the pass waits long enough for the system's coarse
 // receive timer. For that a connection is a blocking socket and every other call on it is told not
-// to block; listening and connecting sockets never block.
+// to block; listening and connecting sockets never block. When several connections wait only for
+// data, a pass reads the one next in turn after the last to deliver before it polls, for as long as
+// the last poll found that one ready: connections taking turns (both ends of one in a single
+// process) then cost no poll, and a wrong guess costs one read once.
 //
 // A listening socket whose accept fails for want of resources (descriptors, memory) rests for
 // kAcceptRetryMs before it is watched again: the pending connection stays ready, and watching it
@@ -145,6 +148,13 @@ private:
     // Runs the pass of a lone watched socket with a read instead of a poll; false when the pass
     // still has to poll, for the wait this leaves.
     bool PassWithoutPoll(int& waitMilliseconds);
+    // A connection with nothing to watch but its data.
+    bool AwaitsOnlyData() const;
+    // The watched socket after the one whose data a pass last delivered; the count when none is.
+    static size_t NextInTurn();
+    // Runs a pass of several connections with a read of the one in turn instead of a poll; false
+    // when it had nothing and the pass still has to poll.
+    static bool PassInTurn(size_t slot);
     // Waits at most readWaitMs in a read for data or the end of the stream: true when either
     // came. Otherwise cuts the pass's wait to what is left of it (none after a signal).
     bool WaitInRead(int readWaitMs, int& waitMilliseconds);

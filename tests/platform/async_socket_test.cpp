@@ -306,4 +306,157 @@ TEST(AsyncSocketWait, NothingElseBlocksAndANewSocketIsHeard) {
     }
 }
 
+// Both ends of a connection made by the layer in this process; the listener is closed once the
+// connection is made, as the game's wait screen closes it once its peer has joined.
+struct InProcessPair {
+    InProcessPair() {
+        RecordingSocket listening;
+        CString address;
+        uint32_t port = 0;
+        joined = std::make_unique<RecordingSocket>();
+        if (!listening.Create(0, SOCK_STREAM, CAsyncSocket::kFdAllEvents, kLoopback) ||
+            !listening.Listen(1) || !listening.GetSockName(address, port) ||
+            !joined->Create(0, SOCK_STREAM, CAsyncSocket::kFdAllEvents, kLoopback)) {
+            return;
+        }
+        const bool started = joined->Connect(kLoopback, port);
+        if (started || WSAGetLastError() == WSAEWOULDBLOCK) {
+            PumpUntil([&] { return listening.accepted && !joined->connects.empty(); });
+        }
+        accepted = std::move(listening.accepted);
+    }
+    bool Ready() const {
+        return accepted && accepted->IsOpen() && joined->IsOpen() &&
+               joined->connects == std::vector<int>{0};
+    }
+
+    std::unique_ptr<RecordingSocket> joined;
+    std::unique_ptr<RecordingSocket> accepted;
+};
+
+void SendText(CAsyncSocket& socket, const std::string& text) {
+    ASSERT_EQ(socket.Send(text.data(), static_cast<int>(text.size())),
+              static_cast<int>(text.size()));
+}
+
+// Four ends of two connections in this process: end i talks to end i ^ 1. Whatever the pattern of
+// senders, every pass delivers at least one end's data without waiting, nothing is lost or
+// reordered, and no end waits behind the others for more passes than there are senders.
+TEST(AsyncSocketTurns, EveryPatternOfSendersIsDeliveredInOrderAndAtOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> steps;  // the ends that send in each step
+    };
+    const auto repeat = [](std::vector<std::vector<int>> cycle, int times) {
+        std::vector<std::vector<int>> steps;
+        for (int i = 0; i < times; ++i) {
+            steps.insert(steps.end(), cycle.begin(), cycle.end());
+        }
+        return steps;
+    };
+    const Case cases[] = {
+        {"the ends of one connection take turns", repeat({{0}, {1}}, 30)},
+        {"all four ends take turns", repeat({{0}, {1}, {2}, {3}}, 15)},
+        {"the ends take turns out of order", repeat({{0}, {3}, {1}, {2}}, 15)},
+        {"one end streams", repeat({{0}}, 30)},
+        {"turns, then one end streams, then turns",
+         [&] {
+             std::vector<std::vector<int>> steps = repeat({{0}, {1}}, 10);
+             const auto stream = repeat({{1}}, 10);
+             steps.insert(steps.end(), stream.begin(), stream.end());
+             const auto turns = repeat({{0}, {1}}, 10);
+             steps.insert(steps.end(), turns.begin(), turns.end());
+             return steps;
+         }()},
+        {"all ends at once", repeat({{0, 1, 2, 3}}, 15)},
+        {"two connections at once", repeat({{0, 2}, {1, 3}}, 15)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InProcessPair first;
+        InProcessPair second;
+        ASSERT_TRUE(first.Ready() && second.Ready());
+        RecordingSocket* ends[] = {first.joined.get(), first.accepted.get(), second.joined.get(),
+                                   second.accepted.get()};
+        std::string expected[4];
+        int message = 0;
+        for (const std::vector<int>& senders : c.steps) {
+            for (const int sender : senders) {
+                const std::string text =
+                    std::to_string(sender) + ":" + std::to_string(++message) + ";";
+                SendText(*ends[sender], text);
+                expected[sender ^ 1] += text;
+            }
+            const auto allArrived = [&] {
+                for (int end = 0; end < 4; ++end) {
+                    if (ends[end]->received != expected[end]) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            int passes = 0;
+            const auto start = Clock::now();
+            while (!allArrived() && passes <= static_cast<int>(senders.size())) {
+                CAsyncSocket::PumpEvents(2000);
+                ++passes;
+            }
+            ASSERT_TRUE(allArrived()) << "after message " << message;
+            EXPECT_LE(passes, static_cast<int>(senders.size()));
+            EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
+        }
+        for (const RecordingSocket* end : ends) {
+            EXPECT_TRUE(end->closes.empty());
+        }
+    }
+}
+
+// The end of a stream reaches a connection whether or not it is the one in turn: its data first,
+// then its close, once.
+TEST(AsyncSocketTurns, AnEndOfStreamIsDeliveredAfterItsData) {
+    struct Case {
+        const char* name;
+        bool lastInTurn;  // the closing peer's connection is read in turn
+        bool reset;
+    };
+    const Case cases[] = {
+        {"closed by the end in turn", true, false},
+        {"closed by another end", false, false},
+        {"reset while in turn", true, true},
+        {"reset by another end", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InProcessPair pair;
+        LoneConnection lone(Side::accepted);
+        ASSERT_TRUE(pair.Ready() && lone.Ready());
+        for (int round = 0; round < 5; ++round) {
+            SendText(*pair.joined, "ping");
+            EXPECT_TRUE(
+                PumpUntil([&] { return pair.accepted->received.size() == 4u * (round + 1); }));
+            if (c.lastInTurn && round == 4) {
+                break;
+            }
+            SendText(*pair.accepted, "pong");
+            EXPECT_TRUE(
+                PumpUntil([&] { return pair.joined->received.size() == 4u * (round + 1); }));
+        }
+        if (c.reset) {
+            lone.ResetPeer();
+        } else {
+            lone.Write("last");
+            lone.ClosePeer();
+        }
+        const auto closed = [&] { return !lone.connection->closes.empty(); };
+        for (int pass = 0; pass < 3 && !closed(); ++pass) {
+            CAsyncSocket::PumpEvents(2000);
+        }
+        EXPECT_EQ(lone.connection->received, c.reset ? "" : "last");
+        EXPECT_EQ(lone.connection->closes, std::vector<int>{c.reset ? WSAECONNRESET : 0});
+        CAsyncSocket::PumpEvents(0);
+        EXPECT_EQ(lone.connection->closes.size(), 1u);
+        EXPECT_TRUE(pair.joined->closes.empty() && pair.accepted->closes.empty());
+    }
+}
+
 }  // namespace
