@@ -170,6 +170,10 @@ struct GlDevice::Buffer {
     uint32_t fvf = 0;
     // Of an index buffer: the largest index GL holds, found when the buffer is unlocked.
     uint16_t largestIndex = 0;
+    // Of a vertex buffer: GL's copy lags the device's since the last unlock, or GL holds no
+    // storage for it yet. It catches up when a draw reads it.
+    bool behind = true;
+    bool stored = false;
 };
 
 struct GlDevice::Texture {
@@ -713,12 +717,12 @@ VertexBufferHandle GlDevice::CreateVertexBuffer(uint32_t length, uint32_t, uint3
     if (length == 0) {
         return {};
     }
+    // GL's storage is made when a draw first reads the buffer: buffers that are filled at start-up
+    // and drawn only later (or never) cost the start-up no second copy.
     auto buffer = std::make_unique<Buffer>();
     buffer->data.assign(length, 0);
     buffer->fvf = fvf;
     glGenBuffers(1, &buffer->name);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
-    glBufferData(GL_ARRAY_BUFFER, length, buffer->data.data(), GL_DYNAMIC_DRAW);
     return VertexBufferHandle{m_vertexBuffers.Add(std::move(buffer))};
 }
 
@@ -740,10 +744,23 @@ uint8_t* GlDevice::LockVertexBuffer(VertexBufferHandle handle, uint32_t) {
 
 void GlDevice::UnlockVertexBuffer(VertexBufferHandle handle) {
     if (Buffer* buffer = m_vertexBuffers.Find(handle.value)) {
-        glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(buffer->data.size()),
-                        buffer->data.data());
+        buffer->behind = true;
     }
+}
+
+void GlDevice::CatchUp(Buffer& buffer) {
+    if (!buffer.behind) {
+        return;
+    }
+    const auto size = static_cast<GLsizeiptr>(buffer.data.size());
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.name);
+    if (buffer.stored) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, size, buffer.data.data());
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, size, buffer.data.data(), GL_DYNAMIC_DRAW);
+        buffer.stored = true;
+    }
+    buffer.behind = false;
 }
 
 IndexBufferHandle GlDevice::CreateIndexBuffer(uint32_t length, uint32_t, Pool) {
@@ -794,7 +811,7 @@ void GlDevice::SetIndices(IndexBufferHandle buffer, uint32_t baseVertexIndex) {
 
 // Checks the stream against the format and the vertex range, then puts every state on GL.
 bool GlDevice::PrepareDraw(uint32_t vertexCount, uint32_t firstVertex) {
-    const Buffer* buffer = m_vertexBuffers.Find(m_stream.value);
+    Buffer* buffer = m_vertexBuffers.Find(m_stream.value);
     const uint32_t layout = VertexStride(m_fvf);
     if (!buffer || layout == 0 || m_streamStride < layout) {
         return false;
@@ -807,6 +824,7 @@ bool GlDevice::PrepareDraw(uint32_t vertexCount, uint32_t firstVertex) {
     const bool pretransformed = (m_fvf & kFvfXyzRhw) != 0;
     ApplyRenderStates(pretransformed);
     ApplyTransforms(pretransformed);
+    CatchUp(*buffer);
     BindVertexArrays(*buffer, firstVertex, vertexCount);
     return true;
 }

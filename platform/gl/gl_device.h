@@ -112,6 +112,8 @@ private:
     void ApplyFog(bool pretransformed);
     void ApplyTransforms(bool pretransformed);
     void ApplyStages();
+    // Puts the device's copy of a vertex buffer into GL when GL's lags it.
+    void CatchUp(Buffer& buffer);
     void BindVertexArrays(const Buffer& buffer, uint32_t firstVertex, uint32_t vertexCount);
     void SpecifyArrays(const ArrayLayout& layout);
     void BindBackBuffer();

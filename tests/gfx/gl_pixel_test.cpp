@@ -563,3 +563,43 @@ TEST_P(GlPixelBothWaysTest, IndexedDrawsCheckTheirOwnIndicesAgainstTheStream) {
     device.ReleaseIndexBuffer(faces);
     device.ReleaseVertexBuffer(vertices);
 }
+
+// A vertex buffer draws what it held at its last unlock, however often it was filled in between.
+TEST_P(GlPixelBothWaysTest, AVertexBufferDrawsWhatItsLastUnlockLeft) {
+    using namespace platform;
+    struct Vertex {
+        float x, y, z, rhw;
+        uint32_t color;
+    };
+    const uint32_t fvf = kFvfXyzRhw | kFvfDiffuse;
+    RenderDevice& device = Device();
+    const VertexBufferHandle vertices =
+        device.CreateVertexBuffer(6 * sizeof(Vertex), kUsageWriteOnly, fvf, Pool::Managed);
+    auto fill = [&](uint32_t color) {
+        const Vertex quad[6] = {{0, 0, 0.5f, 1, color}, {8, 0, 0.5f, 1, color},
+                                {8, 8, 0.5f, 1, color}, {0, 0, 0.5f, 1, color},
+                                {8, 8, 0.5f, 1, color}, {0, 8, 0.5f, 1, color}};
+        std::memcpy(device.LockVertexBuffer(vertices, 0), quad, sizeof quad);
+        device.UnlockVertexBuffer(vertices);
+    };
+    struct Step {
+        const char* what;
+        std::vector<uint32_t> fills;
+        Rgb expected;
+    };
+    const Step steps[] = {{"first fill", {0xFF00FF00u}, {0, 255, 0}},
+                          {"filled again after a draw", {0xFFFF0000u}, {255, 0, 0}},
+                          {"two fills before a draw", {0xFF0000FFu, 0xFFFFFF00u}, {255, 255, 0}},
+                          {"drawn again without a fill", {}, {255, 255, 0}}};
+    for (const Step& step : steps) {
+        for (uint32_t color : step.fills) {
+            fill(color);
+        }
+        ClearTo(0, 0, 0);
+        device.SetVertexShader(fvf);
+        device.SetStreamSource(vertices, sizeof(Vertex));
+        device.DrawPrimitive(PrimitiveType::TriangleList, 0, 2);
+        ExpectNear(PixelAt(4, 4), step.expected, 0, step.what);
+    }
+    device.ReleaseVertexBuffer(vertices);
+}
