@@ -342,11 +342,15 @@ bool GlDevice::AttachColors(uint32_t internalFormat, uint32_t format, uint32_t t
     return true;
 }
 
-// The gamma program is built the first time a ramp other than the identity is set: most runs never
-// change the gamma, and building it costs the start-up the shader compiler's first use. Without it
+// The gamma program is built the first time a ramp other than the identity is set, or a frame is
+// shown scaled: most runs at the window's size never change the gamma, and building it costs the
+// start-up the shader compiler's first use. A scaled frame goes through it even with the identity,
+// which leaves every byte as it is: a driver may build the shader of a scaling blit afresh in every
+// process, while the program's build is one the driver can keep between runs. Without the program
 // the frame is presented as it is.
 void GlDevice::CreatePresentProgram() {
     Targets& t = *m_targets;
+    m_presentProgramTried = true;
     const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kPresentVertexShader);
     const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kPresentFragmentShader);
     GLint linked = 0;
@@ -577,7 +581,11 @@ void GlDevice::PresentFront(int windowWidth, int windowHeight) {
     BindBackBuffer();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     ClearWindowBorder(shown.FillsWindow(windowWidth, windowHeight));
-    if (m_gammaIdentity || !m_targets->program) {
+    const bool scaled = shown.width != width || shown.height != height;
+    if (scaled && !m_presentProgramTried) {
+        CreatePresentProgram();
+    }
+    if ((m_gammaIdentity && !scaled) || !m_targets->program) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_targets->framebuffers[front]);
         // The frame's rows run top-down; the window's bottom-up.
         glBlitFramebuffer(0, 0, width, height, shown.left, shown.bottom + shown.height,

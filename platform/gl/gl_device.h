@@ -155,6 +155,8 @@ private:
     GammaRamp m_gamma;
     // A ramp that changes no byte lets the frame be copied to the window as it is.
     bool m_gammaIdentity = true;
+    // A driver that cannot build the present program is not asked again for every scaled frame.
+    bool m_presentProgramTried = false;
     uint32_t m_fvf = 0;
     std::array<TextureHandle, kMaxTextureStages> m_textures{};
     VertexBufferHandle m_stream;
