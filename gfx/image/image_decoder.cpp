@@ -1,5 +1,7 @@
 #include "gfx/image/image_decoder.h"
 
+#include <utility>
+
 #include "gfx/image/image_formats.h"
 
 namespace platform {
@@ -61,7 +63,10 @@ std::optional<std::vector<Image>> DecodeTexture(const uint8_t* data, size_t size
     if (!decoded) {
         return std::nullopt;
     }
-    Image base = ResizeBilinear(*decoded, width, height);
+    // An image already of the texture's size is taken as it is rather than copied.
+    Image base = decoded->width == width && decoded->height == height
+                     ? std::move(*decoded)
+                     : ResizeBilinear(*decoded, width, height);
     if (depth == TextureDepth::Low) {
         QuantizeToRgba4(base);
     }
