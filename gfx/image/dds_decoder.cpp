@@ -162,10 +162,18 @@ struct Channel {
     uint32_t mask = 0;
     int shift = 0;
     uint32_t max = 0;
+    // The 8-bit value of every raw value of a channel of up to 8 bits, so a pixel costs no
+    // division.
+    std::array<uint8_t, 256> scaled{};
 };
 
+uint8_t Scale(uint32_t raw, uint32_t max) {
+    return uint8_t((uint64_t{raw} * 255 + max / 2) / max);
+}
+
 Channel ChannelOf(uint32_t mask) {
-    Channel channel{mask, 0, 0};
+    Channel channel;
+    channel.mask = mask;
     if (mask == 0) {
         return channel;
     }
@@ -173,12 +181,15 @@ Channel ChannelOf(uint32_t mask) {
         ++channel.shift;
     }
     channel.max = mask >> channel.shift;
+    for (uint32_t raw = 0; raw <= channel.max && raw < channel.scaled.size(); ++raw) {
+        channel.scaled[raw] = Scale(raw, channel.max);
+    }
     return channel;
 }
 
 uint8_t Extract(const Channel& channel, uint32_t value) {
     const uint32_t raw = (value & channel.mask) >> channel.shift;
-    return uint8_t((uint64_t{raw} * 255 + channel.max / 2) / channel.max);
+    return raw < channel.scaled.size() ? channel.scaled[raw] : Scale(raw, channel.max);
 }
 
 // Uncompressed pixels described by bit masks: RGB with or without alpha, luminance, alpha only.

@@ -145,6 +145,40 @@ TEST(DdsDecoder, BitMaskFormats) {
     }
 }
 
+// Channels wider than 8 bits are scaled to the nearest byte as the narrow ones are.
+TEST(DdsDecoder, ChannelsWiderThanAByte) {
+    using datagen::DdsPixelFormat;
+    struct Case {
+        const char* what;
+        DdsPixelFormat format;
+        std::vector<uint8_t> pixel;
+        Rgba expected;
+    };
+    const DdsPixelFormat a2r10g10b10{datagen::kDdsRgb | datagen::kDdsAlphaPixels,
+                                     0,
+                                     32,
+                                     0x3FF00000u,
+                                     0x000FFC00u,
+                                     0x000003FFu,
+                                     0xC0000000u};
+    const DdsPixelFormat l16{datagen::kDdsLuminance, 0, 16, 0xFFFFu, 0, 0, 0};
+    // Red 1023, green 512, blue 0, alpha 1 of 3.
+    const uint32_t packed = 1023u << 20 | 512u << 10 | 1u << 30;
+    const Case cases[] = {
+        {"10-bit colour, 2-bit alpha",
+         a2r10g10b10,
+         {uint8_t(packed), uint8_t(packed >> 8), uint8_t(packed >> 16), uint8_t(packed >> 24)},
+         {255, 128, 0, 85}},
+        {"16-bit luminance", l16, {0x00, 0x80}, {128, 128, 128, 255}},
+    };
+    for (const Case& c : cases) {
+        const auto image = Decode(MakeDds(2, 1, c.format, Concat(c.pixel, c.pixel)));
+        ASSERT_TRUE(image) << c.what;
+        EXPECT_EQ(PixelAt(*image, 0, 0), c.expected) << c.what;
+        EXPECT_EQ(PixelAt(*image, 1, 0), c.expected) << c.what;
+    }
+}
+
 TEST(DdsDecoder, WriterRoundTripsEveryFormat) {
     // Colours and alpha along one line, which a DXT block can hold.
     Image source(8, 8);
