@@ -608,8 +608,7 @@ bool CAsyncSocket::PassWithoutPoll(int& waitMilliseconds) {
             if (m_inputDrained && waitMilliseconds != 0) {
                 return false;
             }
-            m_inputDrained = false;
-            if (InputState(0) == kInputNothing) {
+            if (!ReadNow()) {
                 return waitMilliseconds == 0;
             }
         }
@@ -642,6 +641,11 @@ bool CAsyncSocket::WaitInRead(int readWaitMs, int& waitMilliseconds) {
     return false;
 }
 
+bool CAsyncSocket::ReadNow() {
+    m_inputDrained = false;
+    return InputState(0) != kInputNothing;
+}
+
 bool CAsyncSocket::AwaitsOnlyData() const {
     return m_state == State::connected && PollInterest() == POLLIN && m_inputEndState < 0;
 }
@@ -664,8 +668,7 @@ size_t CAsyncSocket::NextInTurn() {
 bool CAsyncSocket::PassInTurn(size_t slot) {
     SocketRegistry& registry = Registry();
     CAsyncSocket* socket = registry.sockets[slot];
-    socket->m_inputDrained = false;
-    if (socket->InputState(0) == kInputNothing) {
+    if (!socket->ReadNow()) {
         return false;
     }
     registry.lastDelivered = slot;
@@ -702,15 +705,18 @@ void CAsyncSocket::PumpEvents(int waitMilliseconds) {
     if (!anyOpen) {
         return;
     }
-    if (watched == 1 && lastWatched->PassWithoutPoll(waitMilliseconds)) {
-        RunPassHooks();
-        FreeDeletedSockets();
-        return;
+    if (!(watched == 1 && lastWatched->PassWithoutPoll(waitMilliseconds))) {
+        PassOverAll(watched > 1 && onlyData && !inputWaiting, inputWaiting, waitMilliseconds);
     }
+    RunPassHooks();
+    FreeDeletedSockets();
+}
+
+void CAsyncSocket::PassOverAll(bool mayReadInTurn, bool inputWaiting, int waitMilliseconds) {
+    SocketRegistry& registry = Registry();
+    const size_t count = registry.sockets.size();
     const size_t inTurn = NextInTurn();
-    if (watched > 1 && onlyData && !inputWaiting && registry.turnHolds && PassInTurn(inTurn)) {
-        RunPassHooks();
-        FreeDeletedSockets();
+    if (mayReadInTurn && registry.turnHolds && PassInTurn(inTurn)) {
         return;
     }
     // Bytes already read wait for nobody. With nothing to watch (a resting listener) the pass
@@ -739,6 +745,4 @@ void CAsyncSocket::PumpEvents(int waitMilliseconds) {
             }
         }
     }
-    RunPassHooks();
-    FreeDeletedSockets();
 }

@@ -148,6 +148,8 @@ private:
     // Runs the pass of a lone watched socket with a read instead of a poll; false when the pass
     // still has to poll, for the wait this leaves.
     bool PassWithoutPoll(int& waitMilliseconds);
+    // Reads what the system holds for this connection at once; false when it holds nothing.
+    bool ReadNow();
     // A connection with nothing to watch but its data.
     bool AwaitsOnlyData() const;
     // The watched socket after the one whose data a pass last delivered; the count when none is.
@@ -155,6 +157,9 @@ private:
     // Runs a pass of several connections with a read of the one in turn instead of a poll; false
     // when it had nothing and the pass still has to poll.
     static bool PassInTurn(size_t slot);
+    // The pass over every watched socket: a read of the one in turn when the turn may be read
+    // (see PassInTurn), else a poll and the events it reports.
+    static void PassOverAll(bool mayReadInTurn, bool inputWaiting, int waitMilliseconds);
     // Waits at most readWaitMs in a read for data or the end of the stream: true when either
     // came. Otherwise cuts the pass's wait to what is left of it (none after a signal).
     bool WaitInRead(int readWaitMs, int& waitMilliseconds);
