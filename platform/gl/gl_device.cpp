@@ -207,6 +207,15 @@ std::function<void()>& PresentObserver() {
     return presented;
 }
 
+// GL reads the window's rows bottom-up; callers get them top-down.
+void FlipRows(std::vector<uint8_t>& pixels, size_t rowBytes) {
+    const size_t rows = pixels.size() / rowBytes;
+    for (size_t row = 0; row < rows / 2; ++row) {
+        std::swap_ranges(pixels.begin() + row * rowBytes, pixels.begin() + (row + 1) * rowBytes,
+                         pixels.end() - (row + 1) * rowBytes);
+    }
+}
+
 }  // namespace
 
 void SetPresentOverlay(PresentOverlay overlay) {
@@ -1192,11 +1201,7 @@ bool GlDevice::GetFrontBuffer(std::vector<uint8_t>& bgra) {
         return false;
     }
     if (m_frontInWindow) {
-        // The window's rows run bottom-up.
-        for (uint32_t row = 0; row < m_height / 2; ++row) {
-            std::swap_ranges(pixels.begin() + row * rowBytes, pixels.begin() + (row + 1) * rowBytes,
-                             pixels.end() - (row + 1) * rowBytes);
-        }
+        FlipRows(pixels, rowBytes);
     }
     bgra = std::move(pixels);
     return true;
@@ -1220,10 +1225,7 @@ bool GlDevice::ReadWindow(std::vector<uint8_t>& bgra, int& width, int& height) {
     if (glGetError() != GL_NO_ERROR) {
         return false;
     }
-    for (size_t row = 0; row < size_t(height) / 2; ++row) {
-        std::swap_ranges(pixels.begin() + row * rowBytes, pixels.begin() + (row + 1) * rowBytes,
-                         pixels.end() - (row + 1) * rowBytes);
-    }
+    FlipRows(pixels, rowBytes);
     bgra = std::move(pixels);
     return true;
 }
