@@ -46,7 +46,6 @@ CFileFind::~CFileFind() {
 
 void CFileFind::Close() {
     m_directory.reset();
-    m_descriptor = -1;
     m_names.clear();
     m_entries.clear();
     m_name.clear();
@@ -61,10 +60,10 @@ bool CFileFind::FindFile(const CString& directory) {
 
 bool CFileFind::FindFile(const CFileFind& parent) {
     Close();
-    if (parent.m_descriptor < 0 || parent.m_next == 0 || !parent.IsDirectory()) {
+    if (!parent.m_directory || parent.m_next == 0 || !parent.IsDirectory()) {
         return false;
     }
-    return ReadEntries(::openat(parent.m_descriptor, parent.GetFileName().c_str(),
+    return ReadEntries(::openat(parent.m_directory->Get(), parent.GetFileName().c_str(),
                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
@@ -75,7 +74,6 @@ bool CFileFind::ReadEntries(int descriptor) {
         return false;
     }
     m_directory = std::make_shared<const CDirectoryHandle>(descriptor);
-    m_descriptor = descriptor;
     alignas(dirent64) char listing[kListingBytes];
     for (;;) {
         const ssize_t got = ::getdents64(descriptor, listing, sizeof listing);
@@ -136,7 +134,7 @@ const CFileFind::Entry& CFileFind::Looked() const {
     }
     entry.looked = true;
     struct stat info {};
-    if (::fstatat(m_descriptor, m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(m_directory->Get(), m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         entry.kind = Kind::other;
         return entry;
     }

@@ -98,7 +98,6 @@ private:
     mutable std::vector<Entry> m_entries;
     CString m_name;
     size_t m_next = 0;
+    // The directory while it is listed, else null.
     std::shared_ptr<const CDirectoryHandle> m_directory;
-    // The directory's descriptor while it is listed, else -1.
-    int m_descriptor = -1;
 };
