@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "audio/sound_manager.h"
-#include "bench/bench_directory.h"
 #include "game/app/game_app.h"
 #include "gfx/device/display.h"
 #include "gfx/engine/engine.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_reference_loop.h"
+#include "platform/posix/temp_directory.h"
 #include "platform/sdl/window.h"
 
 namespace {
@@ -126,7 +126,7 @@ public:
     const std::string& Path() const { return m_directory.Path(); }
 
 private:
-    BenchDirectory m_directory{"first-frame"};
+    platform::TempDirectory m_directory{"first-frame-"};
     bool m_ready = false;
 };
 

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_directory.h"
 #include "data/generators/ldr_packer.h"
 #include "foundation/ldr_container_folder.h"
 #include "foundation/ldr_decompressor.h"
 #include "platform/posix/file.h"
+#include "platform/posix/temp_directory.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
 struct DecodeFixture {
     std::vector<uint8_t> data = MixedData();
     std::vector<uint8_t> deflated = Deflate(data);
-    BenchDirectory directory{"ldr-bench"};
+    platform::TempDirectory directory{"ldr-bench-"};
     std::string path = directory.Path() + "/mixed.bin";
     DecodeFixture() { WriteFileAtomically(path, LzssEncode(data)); }
 };
@@ -149,7 +149,7 @@ public:
     const std::string& Path() const { return m_directory.Path(); }
 
 private:
-    BenchDirectory m_directory{"ldr-bench"};
+    platform::TempDirectory m_directory{"ldr-bench-"};
 };
 
 MountTree& Tree() {

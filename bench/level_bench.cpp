@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_directory.h"
 #include "data/generators/campath_samples.h"
 #include "data/generators/dds_writer.h"
 #include "data/generators/demo_level.h"
@@ -30,6 +29,7 @@
 #include "gfx/level/octree.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/scene.h"
+#include "platform/posix/temp_directory.h"
 #include "platform/recording/recording_device.h"
 #include "platform/sdl/window.h"
 
@@ -65,7 +65,7 @@ public:
 private:
     const std::string& Path() const { return m_directory.Path(); }
 
-    BenchDirectory m_directory{"level-bench"};
+    platform::TempDirectory m_directory{"level-bench-"};
     size_t m_bytes = 0;
 };
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_directory.h"
 #include "data/generators/creature_meshes.h"
 #include "data/generators/demo_level.h"
 #include "data/generators/ldr_packer.h"
@@ -27,6 +26,7 @@
 #include "gfx/scene/camera.h"
 #include "gfx/scene/scene.h"
 #include "platform/posix/clock.h"
+#include "platform/posix/temp_directory.h"
 #include "platform/recording/recording_device.h"
 
 namespace {
@@ -118,7 +118,7 @@ private:
         WriteFileAtomically(Path() + "/" + name, BytesOf(text));
     }
 
-    BenchDirectory m_directory{"play-frame-bench"};
+    platform::TempDirectory m_directory{"play-frame-bench-"};
 };
 
 uint32_t g_now = 100000;

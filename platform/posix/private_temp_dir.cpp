@@ -13,47 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/temp_directory.h"
+
 namespace platform {
 
 namespace {
 
 constexpr char kPrefix[] = "farrowdale-";
-
-std::string TempRoot() {
-    for (const char* variable : {"TMP", "TMPDIR"}) {
-        const char* value = std::getenv(variable);
-        if (value && value[0] != '\0') {
-            return value;
-        }
-    }
-    return "/tmp";
-}
-
-// Removes the directory at exit; the directory is ours alone, so everything in it is ours.
-class PrivateDirectory {
-public:
-    PrivateDirectory() {
-        std::string pattern = TempRoot() + "/" + kPrefix + std::to_string(getpid()) + "-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) {
-            m_path = buffer.data();
-        }
-    }
-    ~PrivateDirectory() {
-        if (!m_path.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(m_path, ignored);
-        }
-    }
-    PrivateDirectory(const PrivateDirectory&) = delete;
-    PrivateDirectory& operator=(const PrivateDirectory&) = delete;
-
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 bool WriteAll(int descriptor, const uint8_t* data, size_t size) {
     while (size > 0) {
@@ -109,7 +75,7 @@ void RemoveStalePrivateTempDirectories() {
 }
 
 const std::string& PrivateTempDirectory() {
-    static const PrivateDirectory directory;
+    static const TempDirectory directory(kPrefix + std::to_string(getpid()) + "-");
     return directory.Path();
 }
 
