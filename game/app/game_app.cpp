@@ -281,6 +281,7 @@ int CGameApp::ExitInstance() {
 }
 
 int CGameApp::Run() {
+    platform::KeepFreedMemory();
     if (!InitInstance()) {
         // The message has been shown; the status tells a script or launcher that nothing ran.
         ExitInstance();

@@ -1,5 +1,6 @@
 #include "platform/posix/system_memory.h"
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -10,6 +11,11 @@ namespace platform {
 namespace {
 
 constexpr uint64_t kUserAddressSpace = uint64_t{1} << 47;
+// Blocks up to this size come from the heap rather than a mapping of their own (the allocator's
+// largest such setting on 64-bit systems), and up to this much free memory at the heap's top is
+// kept.
+constexpr int kMapThreshold = 32 << 20;
+constexpr int kTrimThreshold = 128 << 20;
 
 uint64_t CurrentVirtualSize() {
     std::FILE* file = std::fopen("/proc/self/statm", "r");
@@ -40,6 +46,11 @@ uint64_t GetAvailableAddressSpace() {
     }
     const auto cap = static_cast<uint64_t>(limit.rlim_cur);
     return cap > used ? cap - used : 0;
+}
+
+void KeepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, kMapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 }
 
 }  // namespace platform
