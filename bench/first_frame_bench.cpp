@@ -39,7 +39,7 @@ namespace {
 constexpr uint32_t kWidth = 800;
 constexpr uint32_t kHeight = 600;
 constexpr int kFullScreenMode = 0;
-constexpr int kStartsPerSide = 9;
+constexpr int kStartsPerSide = 15;
 constexpr char kGameSide[] = "game";
 constexpr char kEngineSide[] = "engine";
 constexpr char kMinimalSide[] = "minimal";
