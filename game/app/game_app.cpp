@@ -17,7 +17,6 @@
 #include "gfx/gui/screen.h"
 #include "gfx/scene/scene.h"
 #include "platform/classlib/message_box.h"
-#include "platform/gl/gl_driver_warm_up.h"
 #include "platform/posix/async_socket.h"
 #include "platform/posix/clock.h"
 #include "platform/posix/private_temp_dir.h"
@@ -283,7 +282,6 @@ int CGameApp::ExitInstance() {
 
 int CGameApp::Run() {
     platform::KeepFreedMemory();
-    platform::StartGlDriverWarmUp();
     if (!InitInstance()) {
         // The message has been shown; the status tells a script or launcher that nothing ran.
         ExitInstance();

@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-#include "platform/gl/gl_driver_warm_up.h"
-
 namespace platform {
 namespace {
 
@@ -60,8 +58,6 @@ std::unique_ptr<Window> Window::Create(const std::string& title, uint32_t width,
                           "); set DISPLAY or WAYLAND_DISPLAY to a running one";
             return nullptr;
         }
-        // The GL library must find the driver loaded, not being loaded on another thread.
-        WaitForGlDriverWarmUp();
         if (SDL_GL_LoadLibrary(nullptr) != 0) {
             LastError() = std::string("no OpenGL library: ") + SDL_GetError();
             return nullptr;

@@ -14,7 +14,6 @@
 #include "gfx/device/gamma_ramp.h"
 #include "gfx/math/matrix_math.h"
 #include "platform/gl/gl_device.h"
-#include "platform/gl/gl_driver_warm_up.h"
 #include "tests/support/gl_engine_fixture.h"
 
 namespace {
@@ -310,28 +309,6 @@ TEST_F(GlPixelTest, CloseAndRecreateThenDrawAgain) {
     ClearTo(0, 0, 0);
     DrawScreenQuad(0, 0, kSize, kSize, 0.5f, 0, 0, 1, 1);
     ExpectNear(PixelAt(32, 32), {0, 0, 255}, 0, "second device");
-}
-
-// The driver loaded ahead on a thread of its own is the one the window's device then draws with,
-// textures and all, and with the same pictures.
-class GlWarmedUpPixelTest : public GlPixelTest {
-protected:
-    void SetUp() override {
-        platform::StartGlDriverWarmUp();
-        GlPixelTest::SetUp();
-    }
-};
-
-TEST_F(GlWarmedUpPixelTest, DrawsAsWithoutTheWarmUp) {
-    const platform::TextureHandle texture = Device().CreateTexture(1, 1, 1);
-    const uint8_t texel[4] = {255, 128, 0, 255};
-    ASSERT_TRUE(Device().SetTextureLevel(texture, 0, texel));
-    Device().SetTexture(0, texture);
-    ClearTo(0, 0, 1);
-    DrawScreenQuad(0, 0, kSize / 2, kSize, 0.5f, 1, 1, 1, 1);
-    ExpectNear(PixelAt(8, 32), {255, 128, 0}, 1, "textured quad");
-    ExpectNear(PixelAt(48, 32), {0, 0, 255}, 0, "cleared");
-    Device().ReleaseTexture(texture);
 }
 
 TEST_P(GlPixelBothWaysTest, AScreenQuadCoversExactlyItsPixels) {
