@@ -29,11 +29,11 @@ int32_t ScaleAxis(Sint16 value) {
 class SdlInputSource : public InputSource {
 public:
     SdlInputSource() {
-        // Relative motion read from the device's raw reports misses a pointer that moves by
-        // absolute positions (a remote desktop, a virtual machine, a tablet, a warped pointer):
-        // the window system then reports nothing or the absolute position as a movement. The
-        // pointer kept at the window's centre and measured from there serves both kinds. The
-        // variable SDL_MOUSE_RELATIVE_MODE_WARP=0 in the environment asks for the raw reports.
+        // Relative motion from the device's raw reports misses a pointer placed at absolute
+        // positions (a remote desktop, a virtual machine, a warped pointer): the window system
+        // reports nothing, or the position as a movement. Motion measured from the window's
+        // centre, where the pointer is put back after each report, sees both kinds. A player
+        // gets the raw reports with SDL_MOUSE_RELATIVE_MODE_WARP=0 in the environment.
         SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
         OpenJoystick();
     }
