@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "platform/posix/temp_directory.h"
 
