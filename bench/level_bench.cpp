@@ -265,9 +265,11 @@ BENCHMARK(BM_OctReadPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OctReadCompressed)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // Headless by default: the offscreen video driver on llvmpipe, as the tests run.
+    // Headless by default: the offscreen video driver on llvmpipe, as the tests run; no waiting
+    // for the display's refresh.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    setenv("vblank_mode", "0", 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

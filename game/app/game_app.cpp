@@ -1,6 +1,7 @@
 #include "game/app/game_app.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -98,8 +99,10 @@ void CGameApp::SetTopObject(std::unique_ptr<CScreen> top) {
 
 bool CGameApp::InitInstance() {
     g_developerFlag = static_cast<bool>(m_environment.createEditor);
-    // The music's private folders of crashed runs would otherwise pile up.
+    // The music's private folders and the half-written saves of crashed or killed runs would
+    // otherwise pile up.
     platform::RemoveStalePrivateTempDirectories();
+    platform::RemoveStaleReplaceFiles(".");
     m_mainWindow = std::make_unique<CGameDlg>();
     if (!m_mainWindow->GetWindow()) {
         const std::string text =
@@ -190,7 +193,12 @@ uint32_t CGameApp::PollMouse(uint32_t width, uint32_t height) {
         SendKey(kCodeWheelDown);
     }
     for (size_t i = 0; i < state.buttons.size(); ++i) {
-        if (state.buttons[i] != m_previousMouseButtons[i] && state.buttons[i] != 0 && i < 3) {
+        // A click between two passes shows only in the count of presses, a button found down
+        // after an input reset only in its state.
+        const bool wentDown =
+            state.buttons[i] != 0 && state.buttons[i] != m_previousMouseButtons[i];
+        const int sends = std::max<int>(state.presses[i], wentDown ? 1 : 0);
+        for (int k = 0; k < sends && i < std::size(kMouseCodes); ++k) {
             SendKey(kMouseCodes[i]);
         }
         m_previousMouseButtons[i] = state.buttons[i];

@@ -38,7 +38,11 @@ void CAddressCache::Store(CArchive& archive) const {
 }
 
 bool CAddressCache::Write() const {
-    return WriteDataFile(kFileName, [this](CArchive& archive) { Store(archive); });
+    const auto readable = [](const std::vector<uint8_t>& bytes) {
+        return CAddressCache().Decode(bytes.data(), bytes.size());
+    };
+    return WriteDataFile(
+        kFileName, [this](CArchive& archive) { Store(archive); }, readable, kMaxFileBytes);
 }
 
 void CAddressCache::Push(const CString& address) {

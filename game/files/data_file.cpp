@@ -1,8 +1,14 @@
 #include "game/files/data_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "foundation/log.h"
 #include "platform/classlib/archive.h"
@@ -36,21 +42,61 @@ bool StoreArchiveBytes(const std::function<void(CArchive&)>& writer, std::vector
     return !failed;
 }
 
-bool WriteDataFile(const CString& name, const std::function<void(CArchive&)>& writer) {
+namespace {
+
+constexpr const char* kDamagedSuffix = ".damaged";
+
+// Both in the log and as one line on standard error, where a player running the game from a
+// terminal sees it.
+void Report(const std::string& line) {
+    LogPrint("%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+// Moves an existing file that cannot be read out of the way of the write; false when it stays.
+bool KeepUnreadableFile(const CString& name, const DataFileCheck& check, size_t maxBytes) {
+    // Only a file has contents to lose: a link is replaced and its target stays.
+    struct stat status {};
+    if (lstat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+    if (ReadDataFile(name, bytes, maxBytes) && check(bytes)) {
+        return true;
+    }
+    const std::string kept = name + kDamagedSuffix;
+    if (std::rename(name.c_str(), kept.c_str()) != 0) {
+        Report("Could not save " + name + ": it could not be read, and keeping it as " + kept +
+               " failed (" + std::strerror(errno) + "), so it stays as it is.");
+        return false;
+    }
+    Report(name + " could not be read; it is kept as " + kept + ".");
+    return true;
+}
+
+}  // namespace
+
+bool WriteDataFile(const CString& name, const std::function<void(CArchive&)>& writer,
+                   const DataFileCheck& check, size_t maxBytes) {
     // Called from destructors at shutdown: running out of memory must not end the program.
     try {
         std::vector<uint8_t> bytes;
         if (!StoreArchiveBytes(writer, bytes)) {
-            LogPrint("Could not store %s.\n", name.c_str());
+            Report("Could not save " + name + ": its contents could not be stored.");
+            return false;
+        }
+        if (check && !KeepUnreadableFile(name, check, maxBytes)) {
             return false;
         }
         if (!platform::ReplaceFile(name, bytes.data(), bytes.size())) {
-            LogPrint("Could not write %s.\n", name.c_str());
+            Report("Could not save " + name + ": " + std::strerror(errno) + ".");
             return false;
         }
         return true;
     } catch (const std::exception& error) {
         LogPrint("Could not write %s: %s.\n", name.c_str(), error.what());
+        std::fprintf(stderr, "Could not save %s: %s.\n", name.c_str(), error.what());
         return false;
     }
 }

@@ -216,11 +216,18 @@ void CGameSettings::ApplyToDisplay() const {
 }
 
 bool CGameSettings::Save() const {
-    return WriteDataFile(GetFileName(), [this](CArchive& archive) {
-        for (const uint32_t* value : ValuesOf(*this)) {
-            archive << *value;
-        }
-    });
+    // The file is read in whole values; one too short for them all gives the defaults.
+    const auto readable = [](const std::vector<uint8_t>& bytes) {
+        return bytes.size() >= kFileSize;
+    };
+    return WriteDataFile(
+        GetFileName(),
+        [this](CArchive& archive) {
+            for (const uint32_t* value : ValuesOf(*this)) {
+                archive << *value;
+            }
+        },
+        readable, kFileSize);
 }
 
 CString CGameSettings::GetKeyName(uint32_t code) const {

@@ -98,6 +98,11 @@ uint32_t LoadLocalHighscores(CHighscoreTables& tables) {
 }
 
 bool SaveLocalHighscores(const CHighscoreTables& tables) {
-    return WriteDataFile(kLocalHighscoreFileName,
-                         [&](CArchive& archive) { StoreTables(archive, tables); });
+    const auto readable = [](const std::vector<uint8_t>& bytes) {
+        CHighscoreTables read;
+        return ReadLocalHighscores(bytes.data(), bytes.size(), read) == kHighscoreDifficulties;
+    };
+    return WriteDataFile(
+        kLocalHighscoreFileName, [&](CArchive& archive) { StoreTables(archive, tables); },
+        readable);
 }

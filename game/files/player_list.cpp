@@ -92,10 +92,20 @@ bool LoadPlayerList(CPlayer*& head, CPlayer*& current) {
 }
 
 bool SavePlayerList(const CPlayer* head, const CPlayer* current) {
-    return WriteDataFile(kPlayersFileName, [&](CArchive& archive) {
-        archive.WriteObject(head);
-        archive.WriteObject(current);
-    });
+    const auto readable = [](const std::vector<uint8_t>& bytes) {
+        CPlayer* readHead = nullptr;
+        CPlayer* readCurrent = nullptr;
+        const bool read = ReadPlayerList(bytes.data(), bytes.size(), readHead, readCurrent);
+        DeletePlayerList(readHead);
+        return read;
+    };
+    return WriteDataFile(
+        kPlayersFileName,
+        [&](CArchive& archive) {
+            archive.WriteObject(head);
+            archive.WriteObject(current);
+        },
+        readable);
 }
 
 void DeletePlayerList(CPlayer*& head) {

@@ -262,8 +262,11 @@ bool GlDevice::Initialise() {
         return false;
     }
     SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(m_context));
-    // Full screen waits for the display's refresh, so the game does not spin the processor.
-    SDL_GL_SetSwapInterval(m_parameters.windowed ? 0 : 1);
+    // Frames wait for the display's refresh, in a window as in full screen, so the game does not
+    // spin the processor; a late frame is shown at once where the driver can (adaptive).
+    if (SDL_GL_SetSwapInterval(-1) != 0) {
+        SDL_GL_SetSwapInterval(1);
+    }
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
     GLint major = 0;

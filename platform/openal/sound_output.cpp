@@ -4,10 +4,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/openal/music_stream.h"
 
@@ -16,6 +19,36 @@ namespace platform {
 namespace {
 
 constexpr int32_t kPanRange = 10000;
+
+// ALSA's error handler, as the library declares it.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
+                                  const char* format, ...);
+
+void DiscardAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card the sound library tries its back ends one after another, and each of them
+// and the ALSA library below them prints its failure: about ten lines naming configuration files
+// and back ends, where the player is told once that the game runs silent. A player who sets the
+// sound library's log level sees both libraries' messages again. The variable is set before the
+// library first reads it, and on the thread that starts the opening, before any other thread
+// of the sound library runs.
+void QuietSoundLibraries() {
+    constexpr const char* kLogLevel = "ALSOFT_LOGLEVEL";
+    if (std::getenv(kLogLevel)) {
+        return;
+    }
+    setenv(kLogLevel, "0", 0);
+    // The sound library loads the same ALSA library later and finds the handler set; it stays
+    // loaded for as long as the program runs.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) {
+        return;
+    }
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+        set(DiscardAlsaError);
+    }
+}
 
 // The sound library's own complaints name its back ends; the player gets one plain line, once.
 void ReportSilence() {
@@ -187,6 +220,7 @@ std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenDefault(uint32_t samplesPerSecon
 
 std::future<std::unique_ptr<OpenAlOutput>> OpenAlOutput::OpenDefaultAsync(
     uint32_t samplesPerSecond) {
+    QuietSoundLibraries();
     return std::async(std::launch::async, OpenDefault, samplesPerSecond);
 }
 

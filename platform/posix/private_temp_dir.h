@@ -18,7 +18,15 @@ const std::string& PrivateTempDirectory();
 void RemoveStalePrivateTempDirectories();
 
 // Writes the bytes to a fresh file in the same directory and renames it over path, so a link
-// planted at path is replaced, never followed. False when it cannot be written.
+// planted at path is replaced, never followed. The file keeps the permissions of the regular
+// file it replaces; a new one gets those of any new file. False, with errno telling why, when it
+// cannot be written.
 bool ReplaceFile(const std::string& path, const uint8_t* data, size_t size);
+
+// Removes from the directory the temporary files of replacements that processes of this program,
+// no longer running, left behind (killed while they wrote). Only regular files of this user,
+// named as the replacements name them, are touched. The program calls it at start for its
+// working directory.
+void RemoveStaleReplaceFiles(const std::string& directory);
 
 }  // namespace platform

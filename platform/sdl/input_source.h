@@ -9,12 +9,15 @@ namespace platform {
 class Window;
 
 // One poll of the mouse: movement since the last poll, the wheel, and eight buttons in the
-// order left, right, middle, then the extra buttons (0x80 while pressed).
+// order left, right, middle, then the extra buttons (0x80 while pressed). Presses counts, in the
+// same order, how often each button went down since the last poll: a click shorter than the time
+// between two polls shows only there, its button reading up again.
 struct MouseState {
     int32_t x = 0;
     int32_t y = 0;
     int32_t z = 0;
     std::array<uint8_t, 8> buttons{};
+    std::array<uint8_t, 8> presses{};
 };
 
 // The first game controller: axes from -1000 to 1000, up to 128 buttons (0x80 while pressed).

@@ -72,6 +72,9 @@ void Dispatch(SDL_Event& event, uint32_t windowId, WindowEvents& events) {
             AddMouseWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -steps : steps);
             break;
         }
+        case SDL_MOUSEBUTTONDOWN:
+            AddMouseButtonPress(event.button.button);
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.windowID == windowId) {
                 HandleWindowEvent(event.window, events);

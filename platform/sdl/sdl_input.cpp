@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
 
 #include "platform/sdl/input_source.h"
 #include "platform/sdl/window.h"
@@ -11,8 +14,13 @@ namespace platform {
 namespace {
 
 int32_t g_wheel = 0;
+// Button presses since the last poll, by SDL's button number.
+std::array<uint8_t, 8> g_presses{};
 
 constexpr int kMaxJoystickButtons = 128;
+// Left, right, middle, then the two extra buttons, as the game numbers them.
+constexpr int kButtonOrder[5] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE,
+                                 SDL_BUTTON_X1, SDL_BUTTON_X2};
 
 int32_t ScaleAxis(Sint16 value) {
     return std::clamp(static_cast<int32_t>(value) * 1000 / 32767, -1000, 1000);
@@ -20,7 +28,15 @@ int32_t ScaleAxis(Sint16 value) {
 
 class SdlInputSource : public InputSource {
 public:
-    SdlInputSource() { OpenJoystick(); }
+    SdlInputSource() {
+        // Relative motion from the device's raw reports misses a pointer placed at absolute
+        // positions (a remote desktop, a virtual machine, a warped pointer): the window system
+        // reports nothing, or the position as a movement. Motion measured from the window's
+        // centre, where the pointer is put back after each report, sees both kinds. A player
+        // gets the raw reports with SDL_MOUSE_RELATIVE_MODE_WARP=0 in the environment.
+        SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
+        OpenJoystick();
+    }
 
     ~SdlInputSource() override {
         if (m_joystick) {
@@ -37,12 +53,11 @@ public:
         state.y = dy;
         state.z = g_wheel;
         g_wheel = 0;
-        // Left, right, middle, then the two extra buttons, as the game numbers them.
-        const int order[5] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1,
-                              SDL_BUTTON_X2};
-        for (int i = 0; i < 5; ++i) {
-            state.buttons[i] = (mask & SDL_BUTTON(order[i])) ? 0x80 : 0;
+        for (size_t i = 0; i < std::size(kButtonOrder); ++i) {
+            state.buttons[i] = (mask & SDL_BUTTON(kButtonOrder[i])) ? 0x80 : 0;
+            state.presses[i] = g_presses[kButtonOrder[i]];
         }
+        g_presses.fill(0);
         return true;
     }
 
@@ -101,6 +116,12 @@ private:
 
 void AddMouseWheel(int32_t steps) {
     g_wheel += steps;
+}
+
+void AddMouseButtonPress(uint8_t sdlButton) {
+    if (sdlButton < g_presses.size() && g_presses[sdlButton] < UINT8_MAX) {
+        ++g_presses[sdlButton];
+    }
 }
 
 std::unique_ptr<InputSource> CreateInputSource(Window&) {

@@ -30,14 +30,6 @@ uint32_t Le32(const std::string& bytes, size_t at) {
            static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-        ++count;
-    }
-    return count;
-}
-
 Rect Centred(const Rect& screen, int width, int height) {
     return {(screen.width - width) / 2, (screen.height - height) / 2, width, height};
 }
@@ -126,15 +118,31 @@ TEST(FarrowdaleEndToEnd, FullScreenLargerThanTheScreenIsShownWhole) {
     ExpectCleanEnd(program);
 }
 
+// Without a sound device the game says so in one line, and nothing else reaches standard error:
+// neither the sound library nor the ALSA library below it adds its own complaints, whether the
+// library is told of no back end or searches its back ends itself (no card, no sound server).
+// The tests' setting that keeps frames from waiting for the display is left out, as the driver
+// names it on standard error.
 TEST(FarrowdaleEndToEnd, WithoutASoundDeviceItSaysSoOnceAndRunsSilent) {
-    Program program(Program::Environment{{"ALSOFT_DRIVERS", "no-such-driver"}});
-    ASSERT_TRUE(program.Started());
-    ASSERT_FALSE(FindGameWindow().empty()) << "no window";
-    Sleep(1000);
-    int status = 0;
-    ASSERT_FALSE(program.Ended(status, 100)) << "the program ended early";
-    EXPECT_EQ(Count(program.Errors(), "no sound device: running silent\n"), 1u) << program.Errors();
-    ExpectCleanEnd(program);
+    const Program::Environment environments[] = {
+        {{"ALSOFT_DRIVERS", "no-such-driver"}, {"vblank_mode", nullptr}},
+        {{"ALSOFT_DRIVERS", nullptr},
+         {"ALSOFT_LOGLEVEL", nullptr},
+         {"ALSA_CARD", "farrowdale-no-such-card"},
+         {"PULSE_SERVER", "unix:/nonexistent/farrowdale"},
+         {"vblank_mode", nullptr}},
+    };
+    for (const Program::Environment& environment : environments) {
+        SCOPED_TRACE(environment.front().second ? environment.front().second : "all back ends");
+        Program program(environment);
+        ASSERT_TRUE(program.Started());
+        ASSERT_FALSE(FindGameWindow().empty()) << "no window";
+        Sleep(1000);
+        int status = 0;
+        ASSERT_FALSE(program.Ended(status, 100)) << "the program ended early";
+        ExpectCleanEnd(program);
+        EXPECT_EQ(program.Errors(), "no sound device: running silent\n");
+    }
 }
 
 }  // namespace

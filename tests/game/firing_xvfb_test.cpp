@@ -1,13 +1,16 @@
 // The program under an X server firing at an enemy: the first level of the demo data is replaced
 // by an arena whose straight camera path looks at one enemy with a single hit point. A level is
 // started from the menus, the mouse button fires at the centre of the screen once the countdown
-// is over, and ending the game from the in-game menu records the enemy's points in the local
-// highscores.
+// is over, held or clicked at once, and ending the game from the in-game menu records the enemy's
+// points in the local highscores. A pointer moved to absolute places moves the game's cursor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/generators/campath_samples.h"
@@ -15,6 +18,7 @@
 #include "data/generators/object_meshes.h"
 #include "data/generators/oct_writer.h"
 #include "game/files/highscore_table.h"
+#include "gfx/image/image_decoder.h"
 #include "platform/posix/clock.h"
 #include "tests/support/child_process.h"
 #include "tests/support/x_program.h"
@@ -94,35 +98,109 @@ int32_t RecordedScore(const std::string& file, const char* name) {
     return -1;
 }
 
-}  // namespace
-
-TEST(FiringEndToEnd, AShotAtTheEnemyUnderTheCursorScoresItsPoints) {
-    Program program({{"SDL_VIDEODRIVER", "x11"}}, PrepareArena);
-    ASSERT_TRUE(program.Started());
-    const std::string window = FindGameWindow();
-    ASSERT_FALSE(window.empty()) << "no window";
-    Sleep(6000);
-
-    // Single player, new character "Ann", create; start game, easy, the first world and level.
+// Single player, new character "Ann", create; start game, easy, the first world and level.
+void StartFirstLevel(const std::string& window) {
     Keys(window, "Return Return");
     Xdotool("", "windowfocus " + window + " type --delay 150 Ann");
     Keys(window, "Down Return");
     Keys(window, "Down Down Down Return");
     Keys(window, "Return Return Return");
-    // Shots at the centre of the screen, from the countdown (where they are refused) on, until
-    // well before the ride reaches the enemy. Each button is held for a while, so that a slow
-    // frame still sees it down.
+}
+
+// Six presses of the left button at the centre of the screen, from the countdown (where they are
+// refused) on, until well before the ride reaches the enemy; then the game ends from the in-game
+// menu. The score the highscores recorded for Ann, or -1.
+int32_t ShotsScore(const std::string& press) {
+    Program program({{"SDL_VIDEODRIVER", "x11"}}, PrepareArena);
+    EXPECT_TRUE(program.Started());
+    const std::string window = FindGameWindow();
+    EXPECT_FALSE(window.empty()) << "no window";
+    Sleep(6000);
+    StartFirstLevel(window);
     for (int shot = 0; shot < 6; ++shot) {
         Sleep(1500);
-        Xdotool("", "windowfocus " + window + " mousedown 1 sleep 0.5 mouseup 1");
+        Xdotool("", "windowfocus " + window + " " + press);
     }
     Sleep(2000);
-    // The in-game menu: end game.
     Keys(window, "Escape");
     Keys(window, "Down Down Down Return");
     Sleep(1000);
+    const int32_t score = RecordedScore(program.Directory().File(kLocalHighscoreFileName), "Ann");
+    ExpectCleanEnd(program);
+    return score;
+}
 
-    EXPECT_EQ(RecordedScore(program.Directory().File(kLocalHighscoreFileName), "Ann"),
-              kEnemyPoints);
+// The game's cursor in a screenshot, in fractions of the screen: the middle of the pointer's
+// near-black rim, or nothing when none shows. Above the HUD panel nothing else is that dark and
+// grey: the arena's sky and fog are pale, the enemy red.
+std::optional<std::pair<float, float>> CursorIn(const platform::Image& shot) {
+    uint64_t sumX = 0;
+    uint64_t sumY = 0;
+    uint64_t count = 0;
+    for (uint32_t y = 0; y < shot.height * 3 / 4; ++y) {
+        for (uint32_t x = 0; x < shot.width; ++x) {
+            const uint8_t* p = shot.At(x, y);
+            const auto [low, high] = std::minmax({p[0], p[1], p[2]});
+            if (high <= 45 && high - low <= 12) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    return std::pair{static_cast<float>(sumX) / static_cast<float>(count * shot.width),
+                     static_cast<float>(sumY) / static_cast<float>(count * shot.height)};
+}
+
+}  // namespace
+
+// Each button is held for a while, so that a slow frame still sees it down.
+TEST(FiringEndToEnd, AShotAtTheEnemyUnderTheCursorScoresItsPoints) {
+    EXPECT_EQ(ShotsScore("mousedown 1 sleep 0.5 mouseup 1"), kEnemyPoints);
+}
+
+// A click shorter than a frame fires all the same.
+TEST(FiringEndToEnd, InstantClicksFire) {
+    EXPECT_EQ(ShotsScore("click 1"), kEnemyPoints);
+}
+
+// A pointer that moves by absolute positions, as a remote desktop or a virtual machine moves it,
+// moves the game's cursor the same way.
+TEST(FiringEndToEnd, AnAbsolutePointerMovesTheCursor) {
+    Program program({{"SDL_VIDEODRIVER", "x11"}}, PrepareArena);
+    ASSERT_TRUE(program.Started());
+    const std::string window = FindGameWindow();
+    ASSERT_FALSE(window.empty()) << "no window";
+    Sleep(6000);
+    StartFirstLevel(window);
+    Sleep(6000);
+    const Rect place = WindowRect(window);
+    const std::string directory = program.Directory().Path();
+    const auto moveTo = [&](float x, float y) {
+        Xdotool("", "windowfocus " + window + " mousemove --window " + window + " " +
+                        std::to_string(int(x * float(place.width))) + " " +
+                        std::to_string(int(y * float(place.height))));
+        Sleep(500);
+    };
+    // The window system's first report only tells where the pointer is.
+    moveTo(0.45f, 0.45f);
+    moveTo(0.75f, 0.7f);
+    std::optional<platform::Image> shot = ScreenshotAfter("", window, directory, "");
+    ASSERT_TRUE(shot);
+    auto cursor = CursorIn(*shot);
+    ASSERT_TRUE(cursor) << "no cursor to be seen";
+    EXPECT_GT(cursor->first, 0.6f);
+    EXPECT_GT(cursor->second, 0.6f);
+
+    moveTo(0.1f, 0.15f);
+    shot = ScreenshotAfter("", window, directory, "");
+    ASSERT_TRUE(shot);
+    cursor = CursorIn(*shot);
+    ASSERT_TRUE(cursor) << "no cursor to be seen";
+    EXPECT_LT(cursor->first, 0.4f);
+    EXPECT_LT(cursor->second, 0.4f);
     ExpectCleanEnd(program);
 }

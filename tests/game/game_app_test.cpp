@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/script_cache.h"
@@ -190,6 +191,48 @@ TEST_F(GameAppTest, MousePassesBecomeInputCodes) {
         {"movement in screen fractions",
          Mouse(-80, -60, 0),
          {"Cursor(0.8, 0.78, 0, 0x0)", "Frame"}},
+    };
+    for (const Case& c : cases) {
+        m_input->mice.push_back(c.mouse);
+        EXPECT_EQ(Pass(), c.calls) << c.name;
+    }
+}
+
+// Presses counted by the window system between two passes: a click shorter than a pass still fires,
+// once per press, whatever state the button is read in.
+TEST_F(GameAppTest, EveryCountedPressFiresOnce) {
+    Start();
+    auto clicks = [](std::vector<int> pressed, std::vector<std::pair<int, uint8_t>> presses) {
+        platform::MouseState state = Mouse(0, 0, 0, std::move(pressed));
+        for (const auto& [button, count] : presses) {
+            state.presses[button] = count;
+        }
+        return state;
+    };
+    const std::string left = "KeyDown(0x1FFFFFF, 0)";
+    const std::string right = "KeyDown(0x2FFFFFF, 0)";
+    struct Case {
+        const char* name;
+        platform::MouseState mouse;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"a click between passes",
+         clicks({}, {{0, 1}}),
+         {left, "Cursor(0.5, 0.5, 0, 0x0)", "Frame"}},
+        {"two clicks and a right click",
+         clicks({}, {{0, 2}, {1, 1}}),
+         {left, left, right, "Cursor(0.5, 0.5, 0, 0x0)", "Frame"}},
+        {"a press still held counts once",
+         clicks({0}, {{0, 1}}),
+         {left, "Cursor(0.5, 0.5, 0, 0x80)", "Frame"}},
+        {"released and pressed again between passes",
+         clicks({0}, {{0, 1}}),
+         {left, "Cursor(0.5, 0.5, 0, 0x80)", "Frame"}},
+        {"held on", clicks({0}, {}), {"Cursor(0.5, 0.5, 0, 0x80)", "Frame"}},
+        {"extra buttons send nothing",
+         clicks({}, {{3, 1}, {4, 2}}),
+         {"Cursor(0.5, 0.5, 0, 0x0)", "Frame"}},
     };
     for (const Case& c : cases) {
         m_input->mice.push_back(c.mouse);

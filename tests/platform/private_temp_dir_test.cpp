@@ -1,9 +1,11 @@
 #include "platform/posix/private_temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,4 +136,66 @@ TEST(PrivateTempDirectory, StaleFoldersOfEndedProcessesAreRemovedAtStart) {
     EXPECT_TRUE(std::filesystem::is_symlink(root.File(link)));
     EXPECT_EQ(ReadText(elsewhere.File("keep")), "precious");
     EXPECT_TRUE(std::filesystem::exists(root.File("farrowdale-" + ended + "-file00")));
+}
+
+TEST(ReplaceFile, KeepsTheReplacedFilesPermissionsAndTellsWhyItFailed) {
+    TempDir dir;
+    const mode_t previous = umask(022);
+    ASSERT_TRUE(Write(dir.File("shot.bmp"), "new"));
+    EXPECT_EQ(std::filesystem::status(dir.File("shot.bmp")).permissions(),
+              std::filesystem::perms(0644))
+        << "a new file is made as any other";
+    for (const mode_t mode : {0600, 0640, 0664, 0400}) {
+        ASSERT_EQ(chmod(dir.File("shot.bmp").c_str(), mode), 0);
+        ASSERT_TRUE(Write(dir.File("shot.bmp"), "again"));
+        EXPECT_EQ(std::filesystem::status(dir.File("shot.bmp")).permissions(),
+                  std::filesystem::perms(mode))
+            << std::oct << mode;
+    }
+    umask(previous);
+    errno = 0;
+    EXPECT_FALSE(Write(dir.File("none/shot.bmp"), "new"));
+    EXPECT_EQ(errno, ENOENT);
+}
+
+// Replacements that a killed run left half written are removed at the next start; those of a
+// running process, of no process, links and folders stay.
+TEST(ReplaceFile, StaleTemporariesOfEndedProcessesAreRemovedAtStart) {
+    TempDir dir;
+    TempDir elsewhere;
+    std::ofstream(elsewhere.File("keep")) << "precious";
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(getppid());
+    const std::string own = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case files[] = {
+        {".replace-" + ended + "-a1B2c3", true},
+        {".replace-a1B2c3", true},
+        {".replace-" + running + "-a1B2c3", false},
+        {".replace-" + own + "-a1B2c3", false},
+        {".replace-" + ended + "-toolong", false},
+        {".replace-" + ended + "-a1B2c", false},
+        {".replace-a1B2c", false},
+        {"replace-" + ended + "-a1B2c3", false},
+        {"players.data", false},
+    };
+    for (const Case& c : files) {
+        std::ofstream(dir.File(c.name)) << "half a save";
+    }
+    const std::string link = ".replace-" + ended + "-link00";
+    ASSERT_EQ(symlink(elsewhere.File("keep").c_str(), dir.File(link).c_str()), 0);
+    const std::string folder = ".replace-" + ended + "-fold00";
+    ASSERT_TRUE(std::filesystem::create_directory(dir.File(folder)));
+
+    platform::RemoveStaleReplaceFiles(dir.Path());
+    for (const Case& c : files) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(std::filesystem::exists(dir.File(c.name)), !c.removed);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File(link)));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File(folder)));
+    EXPECT_EQ(ReadText(elsewhere.File("keep")), "precious");
 }

@@ -367,12 +367,14 @@ TEST_F(NetworkMenuTest, AddressCacheVectors) {
         m_game->ShowScreen(CMainStage::kScreenMain);
         EXPECT_EQ(ReadFile(CacheFile()), c.after);
     }
-    // Only the cache itself is left in the folder: the write went through a renamed file.
+    // Only the cache itself is left in the folder, and the truncated file it replaced kept beside
+    // it: the writes went through renamed files.
     size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path())) {
         files += entry.path().filename().string().find("ipcache") != std::string::npos;
     }
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(ReadFile(CacheFile() + ".damaged"), truncated);
 }
 
 TEST(GamePort, TheEnvironmentMovesItOnlyToAPortNumber) {
