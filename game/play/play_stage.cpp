@@ -202,6 +202,7 @@ CPlayStage::CPlayStage(bool quality) : CGameSettings(quality) {
     g_playStage = this;
     CCombatHost::SetCurrent(this);
     CGfxScript().ProcessScript(kEnergyScript);
+    m_hud.Build();
     SetCurrentDifficulty(0);
     LoadLocalHighscores(m_highscores);
 }
