@@ -1,5 +1,5 @@
-// Reads random bytes as "ipcache.data": the entries come back capped, and what they store reads
-// back to the same entries.
+// Reads random bytes as "ipcache.data": a damaged file gives empty entries, and what the entries
+// store reads back to the same entries.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool read = cache.Decode(data, size);
     std::vector<uint8_t> stored;
     for (size_t i = 0; i < CAddressCache::kEntryCount; ++i) {
-        if (cache.GetEntry(i).size() > CAddressCache::kMaxAddressLength ||
-            (!read && !cache.GetEntry(i).empty())) {
+        if (!read && !cache.GetEntry(i).empty()) {
             std::abort();
         }
     }

@@ -59,14 +59,6 @@ CEnemy::CEnemy() {
 
 CEnemy::~CEnemy() = default;
 
-void CEnemy::OnAttach() {
-    if (TransformationOf(GetOwner())) {
-        return;
-    }
-    m_refused = true;
-    Uncount();
-}
-
 void CEnemy::Uncount() const {
     CLevelStatistics* statistics = CLevelStatistics::GetCurrent();
     if (m_counted && statistics) {
@@ -120,7 +112,7 @@ bool CEnemy::IsGameObject() const {
 }
 
 void CEnemy::Render() {
-    if (IsDeveloperMode() || m_active || m_refused) {
+    if (IsDeveloperMode() || m_active) {
         return;
     }
     CGfxTransformation* placement = TransformationOf(GetOwner());
@@ -134,7 +126,7 @@ void CEnemy::Render() {
         m_pathMode == kLine ? view.position + view.forward * 500.0f : view.position;
     const bool heads = Direction(target - placement->GetKeptPosition(), m_heading);
     if (!heads && (m_pathMode == kFollow || m_pathMode == kLine)) {
-        Remove();
+        Discard();
         return;
     }
     GetOwner()->AddToUpdateList();
@@ -147,6 +139,11 @@ bool CEnemy::Remove() {
     }
     m_active = false;
     return false;
+}
+
+bool CEnemy::Discard() {
+    Uncount();
+    return Remove();
 }
 
 float CEnemy::Bob(int32_t now, float period, float height) const {
@@ -199,7 +196,7 @@ bool CEnemy::Update() {
     CCombatHost* host = CCombatHost::GetCurrent();
     CGfxTransformation* placement = TransformationOf(GetOwner());
     CCombatView view;
-    if (!host || !placement || m_refused || !view.Read()) {
+    if (!host || !placement || !view.Read()) {
         m_active = false;
         return false;
     }
@@ -215,12 +212,12 @@ bool CEnemy::Update() {
     }
     if (!host->IsCountingDown()) {
         if (!Move(*placement, view.position, view.up, now, host->GetFrameDelta())) {
-            return Remove();
+            return Discard();
         }
         placement->GetPosition(position);
     }
     if (!IsFinite(position) || !IsFinite(placement->GetKeptPosition())) {
-        return Remove();
+        return Discard();
     }
     if (m_dying) {
         return true;
@@ -257,10 +254,9 @@ void CEnemy::Release(const CGfxVector& position, const CGfxVector& camera, int32
     m_attacking = false;
     m_lastAttack = now;
     CGfxVector direction;
-    if (!Direction(camera - position, direction) || !CShotSpell::IsKnown(m_spell)) {
-        return;
+    if (Direction(camera - position, direction) && CShotSpell::IsKnown(m_spell)) {
+        new CShot(position, &direction, nullptr, CShot::kEnemy, m_spell);
     }
-    new CShot(position, &direction, nullptr, CShot::kEnemy, m_spell);
     const CEnemySounds* sounds = FindEnemySounds(GetScriptName());
     if (sounds && sounds->attack) {
         PlaySoundEffect(sounds->attack);

@@ -30,9 +30,6 @@ public:
     CEnemy();
     ~CEnemy() override;
 
-    // The enemy moves and is moved through the node's transformation: a node without one is
-    // refused, and the enemy stays inert.
-    void OnAttach() override;
     void ReadScript(CGfxScript& script) override;
     bool IsStatic() const override { return false; }
     bool IsGameObject() const override;
@@ -47,7 +44,6 @@ public:
     bool IsDying() const { return m_dying; }
     bool IsActive() const { return m_active; }
     bool IsAttacking() const { return m_attacking; }
-    bool IsRefused() const { return m_refused; }
     int32_t GetPathMode() const { return m_pathMode; }
     int32_t GetHitPoints() const { return m_hitPoints; }
     void SetHitPoints(int32_t hitPoints) { m_hitPoints = hitPoints; }
@@ -70,12 +66,16 @@ private:
     void Uncount() const;
     // The node goes at the start of the next frame.
     bool Remove();
+    // Removes an enemy that lost its way (no direction, no position): it leaves the level
+    // without being killed, so the statistics no longer count it.
+    bool Discard();
     // False when the path lost its direction: the enemy is removed.
     bool Move(CGfxTransformation& placement, const CGfxVector& camera, const CGfxVector& up,
               int32_t now, int32_t delta);
     // The shown height of the bob around the kept position.
     float Bob(int32_t now, float period, float height) const;
-    // Ends the attack; a spell outside the table or no direction to the camera fires nothing.
+    // Ends the attack with its sound; a spell outside the table or no direction to the camera
+    // fires no shot.
     void Release(const CGfxVector& position, const CGfxVector& camera, int32_t now);
     bool AnimationHoldsRelease() const;
 
@@ -96,7 +96,7 @@ private:
     int32_t m_contactDamage = 0;
     bool m_attacking = false;
     bool m_active = false;
-    bool m_refused = false;
-    // The statistics count the enemy from construction until the level start removes it.
+    // The statistics count the enemy from construction until the level start removes it or it
+    // is discarded.
     mutable bool m_counted = false;
 };

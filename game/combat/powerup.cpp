@@ -69,14 +69,6 @@ CPowerup::CPowerup() {
 
 CPowerup::~CPowerup() = default;
 
-void CPowerup::OnAttach() {
-    if (TransformationOf(GetOwner())) {
-        return;
-    }
-    m_refused = true;
-    Uncount();
-}
-
 void CPowerup::Uncount() const {
     CLevelStatistics* statistics = CLevelStatistics::GetCurrent();
     if (m_counted && statistics) {
@@ -160,7 +152,7 @@ bool CPowerup::IsGameObject() const {
 }
 
 void CPowerup::Render() {
-    if (IsDeveloperMode() || m_activated || m_refused || !GetOwner()) {
+    if (IsDeveloperMode() || m_activated || !GetOwner()) {
         return;
     }
     GetOwner()->AddToUpdateList();

@@ -23,8 +23,6 @@ public:
     CPowerup();
     ~CPowerup() override;
 
-    // A node without a transformation is refused: the powerup stays inert and uncounted.
-    void OnAttach() override;
     void ReadScript(CGfxScript& script) override;
     bool IsStatic() const override { return false; }
     bool IsGameObject() const override;
@@ -53,7 +51,6 @@ public:
     float GetGreen() const { return m_color[1]; }
     float GetBlue() const { return m_color[2]; }
     bool IsActivated() const { return m_activated; }
-    bool IsRefused() const { return m_refused; }
 
 private:
     // Takes the powerup out of the level statistics' item count, once.
@@ -71,7 +68,6 @@ private:
     // White until the script line says otherwise.
     float m_color[3] = {1.0f, 1.0f, 1.0f};
     bool m_activated = false;
-    bool m_refused = false;
     // The statistics count the powerup from construction until the level start removes it.
     mutable bool m_counted = false;
 };

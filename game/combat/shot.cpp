@@ -100,15 +100,14 @@ CShot::CShot() {
 CShot::CShot(CGfxVector origin, const CGfxVector* direction, CGfxNode* target, int32_t owner,
              int32_t spell) {
     m_spell.Set(spell);
+    // Every launch of a player's spell sounds, also one that then flies nowhere.
+    if (const char* sound = LaunchSound(spell)) {
+        PlaySoundEffect(sound);
+    }
     SetClassDesc(&s_classDesc);
     SetRenderable(true);
     m_ownerKind = owner;
     const bool flies = direction && Direction(*direction, m_direction) && IsFinite(origin);
-    if (flies) {
-        if (const char* sound = LaunchSound(spell)) {
-            PlaySoundEffect(sound);
-        }
-    }
     if (flies && target) {
         m_target = CGfxWeakNode(target);
         if (CGfxTransformation* placement = TransformationOf(target)) {

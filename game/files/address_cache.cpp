@@ -20,9 +20,6 @@ bool CAddressCache::Decode(const uint8_t* data, size_t size) {
     CArchive archive(&file, CArchive::load);
     for (CString& entry : m_entries) {
         archive >> entry;
-        if (entry.size() > kMaxAddressLength) {
-            entry.resize(kMaxAddressLength);
-        }
     }
     if (archive.IsFailed()) {
         m_entries = {};

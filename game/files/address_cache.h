@@ -10,12 +10,13 @@ class CArchive;
 
 // The five most recently typed server addresses, entry 0 the newest, kept in "ipcache.data" in
 // the working directory as five archive strings. The file is outside input: a missing, short or
-// damaged file gives five empty entries, and every entry is cut to the longest address the
-// screen lets the player type.
+// damaged file gives five empty entries. Entries are written back as they were read, also those
+// longer than an address the screen lets the player type.
 class CAddressCache {
 public:
     static constexpr const char* kFileName = "ipcache.data";
     static constexpr size_t kEntryCount = 5;
+    // The longest address the server list lets the player type.
     static constexpr size_t kMaxAddressLength = 32;
     // A file of typed addresses is at most 165 bytes; anything past this is not read.
     static constexpr size_t kMaxFileBytes = 4096;

@@ -38,7 +38,14 @@ void CHighscoreEntry::Serialize(CArchive& archive) {
         Store(archive);
         return;
     }
-    archive >> m_name >> m_score;
+    // A row is taken only whole: a file that ends inside it leaves the row as it was.
+    CString name;
+    int32_t score = 0;
+    archive >> name >> score;
+    if (!archive.IsFailed()) {
+        m_name = name;
+        m_score = score;
+    }
 }
 
 void CHighscoreEntry::Store(CArchive& archive) const {
@@ -62,6 +69,9 @@ void CHighscoreTable::Insert(int32_t score, const CString& name) {
 void CHighscoreTable::Serialize(CArchive& archive) {
     for (CHighscoreEntry& row : m_rows) {
         row.Serialize(archive);
+        if (archive.IsFailed()) {
+            return;
+        }
     }
 }
 
@@ -75,12 +85,10 @@ uint32_t ReadLocalHighscores(const uint8_t* data, size_t size, CHighscoreTables&
     CMemFile file(data, size);
     CArchive archive(&file, CArchive::load);
     for (uint32_t difficulty = 0; difficulty < kHighscoreDifficulties; ++difficulty) {
-        CHighscoreTable table;
-        table.Serialize(archive);
+        tables[HighscoreTableIndex(difficulty, 0)].Serialize(archive);
         if (archive.IsFailed()) {
             return difficulty;
         }
-        tables[HighscoreTableIndex(difficulty, 0)] = table;
     }
     return kHighscoreDifficulties;
 }
@@ -91,7 +99,7 @@ bool StoreLocalHighscores(const CHighscoreTables& tables, std::vector<uint8_t>& 
 
 uint32_t LoadLocalHighscores(CHighscoreTables& tables) {
     std::vector<uint8_t> bytes;
-    if (!ReadDataFile(kLocalHighscoreFileName, bytes)) {
+    if (!ReadDataFile(kLocalHighscoreFileName, bytes, kLocalHighscoreReadBytes)) {
         return 0;
     }
     return ReadLocalHighscores(bytes.data(), bytes.size(), tables);

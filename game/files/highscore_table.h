@@ -18,7 +18,7 @@ public:
     // The score as six zero-padded digits; also kept as the display text.
     CString GetScoreText();
     CString GetNameText();
-    // The name, then the score.
+    // The name, then the score; a row the data ends inside keeps its old values.
     void Serialize(CArchive& archive);
     void Store(CArchive& archive) const;
 
@@ -46,7 +46,7 @@ public:
     // Puts the score below every row that is as good; a score no better than the last row's
     // changes nothing.
     void Insert(int32_t score, const CString& name);
-    // The six rows in order.
+    // The six rows in order; loading stops at the first row the data ends inside.
     void Serialize(CArchive& archive);
     void Store(CArchive& archive) const;
 
@@ -66,12 +66,17 @@ constexpr uint32_t HighscoreTableIndex(uint32_t difficulty, uint32_t world) {
 // easy first: per row the name as an archive string, then the score as i32.
 constexpr const char* kLocalHighscoreFileName = "localhighscore.data";
 
-// Reads the world-0 tables from the file's bytes. Each table is read whole before it replaces
-// the one in memory, so a table the data ends inside keeps its old rows. Returns the number of
-// tables read; bytes after the third table are ignored.
+// The loader reads the file through a buffer of this size and no further; eighteen rows of
+// typed names take a few hundred bytes.
+constexpr size_t kLocalHighscoreReadBytes = 4096;
+
+// Reads the world-0 tables from the file's bytes. The rows read before the data ends or fails
+// keep their file values, every other row its old one. Returns the number of tables read whole;
+// bytes after the third table are ignored.
 uint32_t ReadLocalHighscores(const uint8_t* data, size_t size, CHighscoreTables& tables);
 bool StoreLocalHighscores(const CHighscoreTables& tables, std::vector<uint8_t>& bytes);
 
-// The same on the file; saving replaces the old file only once the new one is whole.
+// The same on the file, of which only the first kLocalHighscoreReadBytes are read; saving
+// replaces the old file only once the new one is whole.
 uint32_t LoadLocalHighscores(CHighscoreTables& tables);
 bool SaveLocalHighscores(const CHighscoreTables& tables);

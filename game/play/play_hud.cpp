@@ -71,7 +71,7 @@ void CPlayHud::SetImage(CGfx2DSprite& sprite, const CGfxString& name) {
     stages.AddTexture(name);
 }
 
-CPlayHud::CPlayHud() {
+void CPlayHud::Build() {
     m_manaOrb = MakeSprite({kFullManaImage, 0.195f, 0.875f, 0.135f, 0.135f, 1, kCentre});
     m_panel = MakeSprite({"gui_panel", 0.5f, 0.5f, 1, 1, 0.85f, kCentre});
     m_energyBar = MakeSprite({"gui_edisp", 0.57f, 0.925f, 0.25f, 0.22f, 1, kTopLeft});

@@ -11,7 +11,9 @@
 // cursor, the score with its popup, the chat lines, the spell and shield messages, the hint and
 // the centre text (countdown and level end), the attack spell's icon and the four shield icons.
 // Every element stands on the scene's 2D list for the display's whole life, hidden at first; the
-// play class shows, hides and changes them, and never rebuilds one.
+// play class shows, hides and changes them, and never rebuilds one. The elements are built by
+// `Build`, once the play class has run the script that describes their pictures: a texture made
+// before its description would keep the default picture.
 class CPlayHud {
 public:
     static constexpr int kShieldIcons = 4;
@@ -20,10 +22,13 @@ public:
     static constexpr float kSpellIconY = 0.838f;
     static constexpr const char* kFullManaImage = "gui_energy_20";
 
-    CPlayHud();
+    CPlayHud() = default;
     ~CPlayHud();
     CPlayHud(const CPlayHud&) = delete;
     CPlayHud& operator=(const CPlayHud&) = delete;
+
+    // Builds every element, in the order below.
+    void Build();
 
     // Replaces the sprite's texture with the named one.
     static void SetImage(CGfx2DSprite& sprite, const CGfxString& name);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -57,13 +58,9 @@ const CGfxVector& CameraPosition() {
 // changes the score.
 bool CanScore(const CGfxNode& node) {
     if (const auto* enemy = dynamic_cast<const CEnemy*>(node.GetComponent(&CEnemy::s_classDesc))) {
-        return !enemy->IsDying() && !enemy->IsRefused();
+        return !enemy->IsDying();
     }
-    if (const auto* powerup =
-            dynamic_cast<const CPowerup*>(node.GetComponent(&CPowerup::s_classDesc))) {
-        return !powerup->IsRefused();
-    }
-    return false;
+    return node.GetComponent(&CPowerup::s_classDesc) != nullptr;
 }
 
 // The pick ray through the cursor at (x, y), from the camera to the ray's far end; the scene, or
@@ -202,6 +199,7 @@ CPlayStage::CPlayStage(bool quality) : CGameSettings(quality) {
     g_playStage = this;
     CCombatHost::SetCurrent(this);
     CGfxScript().ProcessScript(kEnergyScript);
+    m_hud.Build();
     SetCurrentDifficulty(0);
     LoadLocalHighscores(m_highscores);
 }
@@ -708,7 +706,8 @@ bool CPlayStage::RideFrame(float delta) {
         m_hud.m_hintLabel->Hide();
     }
     // Without a path to ride the level stands at its start until it is lost or left.
-    if (rideable && end <= m_pathPosition) {
+    const bool atEnd = rideable && end <= m_pathPosition;
+    if (atEnd) {
         m_finishAtNextScore = true;
         m_pathPosition = end;
         PlaceCameraOnPath();
@@ -725,10 +724,11 @@ bool CPlayStage::RideFrame(float delta) {
         m_pathPosition += delta * m_pathSpeed * kRideRate;
         PlaceCameraOnPath();
     }
-    if (m_dodgingLeft) {
+    // The camera held at the path's end does not dodge.
+    if (m_dodgingLeft && !atEnd) {
         m_dodgingLeft = DodgeLeftStep(delta);
     }
-    if (m_dodgingRight) {
+    if (m_dodgingRight && !atEnd) {
         m_dodgingRight = DodgeRightStep(delta);
     }
     if (m_shaking) {
@@ -1062,6 +1062,7 @@ void CPlayStage::SelectSpell(int32_t spell) {
     if (!shield) {
         m_currentAttackSpell = spell;
         ShowMessageUnlessShielded(kMessageAttackSelected - spell);
+        UpdateSpellIcons();
         return;
     }
     ActivateShield(spell, cost);
@@ -1083,8 +1084,13 @@ void CPlayStage::ActivateShield(int32_t spell, float cost) {
     m_messageCode = index + 1;
     m_defendBySpellFactor *= table.GetShieldSpellFactor(index);
     m_defendByHitFactor *= table.GetShieldHitFactor(index);
-    m_messageTimer = table.GetShieldSeconds(index) * kMessageMillis;
+    // The seconds come from the configuration: a count past the timer's range saturates, and a
+    // negative one ends the shield on its first frame.
+    m_messageTimer = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t{table.GetShieldSeconds(index)} * kMessageMillis, 0,
+                            std::numeric_limits<int32_t>::max()));
     PlaySound(kShieldSounds[index]);
+    UpdateSpellIcons();
 }
 
 void CPlayStage::ShowMessage(int32_t code) {

@@ -84,17 +84,27 @@ void CPlayerState::AddScore(int32_t points, CGfxNode* /*source*/) {
 }
 
 void CPlayerState::ChangeEnergy(float delta) {
-    m_energy = std::clamp(m_energy + delta, 0.0f, kFullEnergy);
+    m_energy += delta;
+    if (GetEnergy() < 0) {
+        m_energy = 0;
+    }
+    if (GetEnergy() > kFullEnergy) {
+        m_energy = kFullEnergy;
+    }
     SendState();
 }
 
 void CPlayerState::ChangeMana(float delta) {
     m_mana += delta;
-    if (m_mana < 0) {
+    if (GetMana() < 0) {
         m_mana = 0;
         m_currentAttackSpell = 0;
     }
-    m_mana = std::min(m_mana, kFullMana);
+    if (GetMana() > kFullMana) {
+        // In a cooperative game the partner's mana alone can fill the sum: spending then must
+        // not set the own mana back up to full.
+        m_mana = delta < 0 ? std::min(m_mana, kFullMana) : kFullMana;
+    }
     SendState();
 }
 

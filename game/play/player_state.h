@@ -44,10 +44,11 @@ public:
     // Saturates at the ends of the score's range.
     virtual void AddScore(int32_t points, CGfxNode* source);
     virtual void StartLevel(CPlayer* profile, const CString& levelName);
-    // The player's own energy moves by delta and stays within 0..100.
+    // The player's own energy moves by delta; it is set to 0 or 100 when GetEnergy leaves 0..100,
+    // so in a cooperative game the mean of both players is held there, not the own value.
     virtual void ChangeEnergy(float delta);
-    // The player's own mana moves by delta and stays within 0..100; running dry drops the
-    // current attack spell.
+    // The same with GetMana, the sum of both players' mana in a cooperative game; running dry
+    // drops the current attack spell, and spending never raises the own mana.
     virtual void ChangeMana(float delta);
     virtual void AddLives(int32_t n);
     // With a connection in a cooperative game: the sum of both scores.

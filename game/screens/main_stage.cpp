@@ -3,10 +3,12 @@
 #include <array>
 
 #include "audio/sound_effects.h"
+#include "game/combat/enemy.h"
+#include "game/combat/powerup.h"
+#include "game/combat/shot.h"
 #include "game/files/player.h"
 #include "game/files/player_list.h"
 #include "game/multiplayer/mp_command.h"
-#include "game/screens/demo_effects.h"
 #include "game/screens/menu_arena.h"
 #include "game/screens/menu_character.h"
 #include "game/screens/menu_character_list.h"
@@ -55,6 +57,11 @@ constexpr int32_t kLastLevel = 16;
 
 }  // namespace
 
+// The game's object types register from their own files, which only a use links into the
+// program; level scripts name them.
+extern const CGfxClassDesc* const kGameObjectTypes[] = {
+    &CEnemy::s_classDesc, &CPowerup::s_classDesc, &CShot::s_classDesc};
+
 CMainStage::CMainStage(bool quality) : CPlayStage(quality) {
     g_mainStage = this;
     SetStateSender(&SendStateUpdate);
@@ -70,7 +77,6 @@ CMainStage::CMainStage(bool quality) : CPlayStage(quality) {
     LoadLevel(kMenuScene, false);
     if (CGfxEngine* engine = CGfxEngine::Get(); engine && engine->GetCameras()) {
         engine->GetCameras()->SetActive(true);
-        GiveDemoEffects(*engine->GetScene());
     }
     m_screen = new CMenuMain(this);
     m_menuFlythrough = true;
@@ -154,10 +160,16 @@ void CMainStage::StartComic(const CGfxString& name) {
 }
 
 void CMainStage::OnKeyDown(uint32_t code, uint32_t character) {
-    if (code == kKeyEscape) {
-        if (m_comic) {
-            PostQuit();
+    // Escape or Space ends the outro and the program; the quit screen behind the comic must not
+    // take the key as well and open the main menu over the last frames.
+    if (m_comic && (code == kKeyEscape || code == kKeySpace)) {
+        PostQuit();
+        if (code == kKeyEscape) {
+            PlaySound(kSoundMenuSelect);
         }
+        return;
+    }
+    if (code == kKeyEscape) {
         PlaySound(kSoundMenuSelect);
         if (m_screen) {
             m_screen->Command(-1);
@@ -172,9 +184,6 @@ void CMainStage::OnKeyDown(uint32_t code, uint32_t character) {
         }
         CPlayStage::OnKeyDown(code, character);
         return;
-    }
-    if (code == kKeySpace && m_comic) {
-        PostQuit();
     }
     if (!m_screen) {
         CPlayStage::OnKeyDown(code, character);

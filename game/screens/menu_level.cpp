@@ -30,3 +30,8 @@ void CMenuLevel::Command(int32_t id) {
     CEventScope scope(*this);
     CScreen::Command(id == -1 ? CMainStage::kScreenCharacter : id);
 }
+
+void CMenuLevel::Hide() {
+    CGuiLayoutScreen::Hide();
+    m_name->Hide();
+}

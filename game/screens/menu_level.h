@@ -19,6 +19,8 @@ public:
     CMenuLevel(CScreen* owner, const CPlayer* profile,
                const std::array<int32_t, kLevelsPerWorld>& levelScreens);
     void Command(int32_t id) override;
+    // The profile's name goes with the items.
+    void Hide() override;
 
     CGfx2DText* GetNameLabel() const { return m_name.get(); }
 

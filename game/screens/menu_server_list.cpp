@@ -78,8 +78,7 @@ void CMenuServerList::Connect(const CString& address) {
     Hide();
     m_status->SetText(CGfxLocalText::Lookup("connecting"));
     m_backLabel->Show();
-    // An empty address names no host; the socket layer would take it for this machine.
-    if (address.empty() || !m_connection) {
+    if (!m_connection) {
         ShowError();
         return;
     }
@@ -94,7 +93,6 @@ void CMenuServerList::Connect(const CString& address) {
 void CMenuServerList::ShowError() {
     m_status->SetText(CGfxLocalText::Lookup("connecterror"));
     m_errorShown = true;
-    m_connectStarted = false;
     NewConnection();
 }
 

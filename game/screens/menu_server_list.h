@@ -48,5 +48,7 @@ private:
     CGuiListedPtr<CGfx2DText> m_backLabel;
     CAddressCache m_cache;
     bool m_errorShown = false;
+    // Set once an attempt is under way; a failure reported by the connect event leaves it set, so
+    // Escape after the error cancels the attempt and stays on the list.
     bool m_connectStarted = false;
 };

@@ -29,3 +29,8 @@ void CMenuWorld::Command(int32_t id) {
     CEventScope scope(*this);
     CScreen::Command(id == -1 ? CMainStage::kScreenCharacter : id);
 }
+
+void CMenuWorld::Hide() {
+    CGuiLayoutScreen::Hide();
+    m_name->Hide();
+}

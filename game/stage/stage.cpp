@@ -13,7 +13,6 @@
 #include "gfx/scene/camera.h"
 #include "gfx/scene/scene.h"
 #include "net/net_shared_object.h"
-#include "platform/classlib/message_box.h"
 
 namespace {
 
@@ -78,9 +77,8 @@ void CStage::ReportMissingDifficulties() const {
         }
     }
     if (!missing.empty()) {
-        const std::string text = std::string("Script ") + kConfigScript + " sets no" + missing +
-                                 ": 0 is used for every difficulty.";
-        AfxMessageBox(text.c_str());
+        LogPrint("Script %s sets no%s: 0 is used for every difficulty.\n", kConfigScript,
+                 missing.c_str());
     }
 }
 

@@ -41,6 +41,7 @@ public:
     int32_t GetPreviousFocus() const { return m_previousFocus; }
 
 protected:
+    void HideUntilDeleted() override { Hide(); }
     float GetOriginX() const { return m_originX; }
     float GetOriginY() const { return m_originY; }
 

@@ -11,6 +11,9 @@ void CScreen::Delete(CScreen* screen) {
         return;
     }
     if (screen->m_eventDepth > 0) {
+        if (!screen->m_deletePending) {
+            screen->HideUntilDeleted();
+        }
         screen->m_deletePending = true;
         return;
     }

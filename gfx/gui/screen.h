@@ -8,7 +8,9 @@
 // An owner often replaces a screen from inside that screen's own event (a button's command
 // reaches the owner, which opens the next screen). Owners therefore delete screens through
 // `Delete`: while the screen is still running an event, the deletion waits for that event's end,
-// so neither the screen nor its widgets are touched after they are freed.
+// so neither the screen nor its widgets are touched after they are freed. A screen whose deletion
+// waits is hidden at once: the rest of the event may draw frames (a level loading) that must not
+// show it.
 class CScreen {
 public:
     explicit CScreen(CScreen* owner = nullptr) : m_owner(owner) {}
@@ -27,10 +29,14 @@ public:
     CScreen* GetOwner() const { return m_owner; }
     void SetOwner(CScreen* owner) { m_owner = owner; }
 
-    // Deletes the screen at once, or at the end of the event it is running.
+    // Deletes the screen at once, or hides it and deletes it at the end of the event it is
+    // running.
     static void Delete(CScreen* screen);
 
 protected:
+    // Takes the screen off the display while its deletion waits for its event's end.
+    virtual void HideUntilDeleted() {}
+
     // Marks the lifetime of one event of a screen; the outermost scope carries out a deletion
     // requested during the event. Nothing of the screen may be used after the scope has ended.
     class CEventScope {

@@ -1,7 +1,7 @@
 // The screens a player sees most, rendered through the game object on the GL device from the
 // assembled data tree at 640x480, with a fake clock and fixed random numbers, and compared with
-// their golden pictures: the main menu over its background level, a level in play with its HUD,
-// and the statistics screen after that level is lost.
+// their golden pictures: the main menu over its background level, a level loading after its item
+// was chosen, the level in play with its HUD, and the statistics screen after that level is lost.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -98,8 +98,14 @@ TEST_F(GoldenScreensTest, TheMainMenuALevelInPlayAndItsStatistics) {
     ASSERT_TRUE(CapturedMessages::Texts().empty()) << CapturedMessages::Texts().front();
     ExpectLooksLikeGolden(menu, "tests/game/golden/main_menu.png");
 
+    // The level starts from its item on the level choice; the last frame the load drew shows
+    // the progress over the HUD, and nothing of the choice, which goes only after the key.
     m_game->CreatePlayer("Ann");
-    m_game->ShowScreen(CMainStage::kScreenFirstLevel);
+    m_game->ShowScreen(CMainStage::kScreenFirstWorld);
+    Frames(1);
+    m_game->OnKeyDown(13, 13);
+    ASSERT_EQ(m_game->GetScreen(), nullptr);
+    ExpectLooksLikeGolden(ReadFrame(), "tests/game/golden/level_loading.png");
     Frames(1);
     ASSERT_TRUE(CapturedMessages::Texts().empty()) << CapturedMessages::Texts().front();
     for (int i = 0; i < 100 && !m_game->m_running; ++i) {

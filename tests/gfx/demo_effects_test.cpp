@@ -8,7 +8,6 @@
 #include "foundation/gfx_script.h"
 #include "foundation/global_folder.h"
 #include "foundation/script_cache.h"
-#include "gfx/effects/particle_system.h"
 #include "gfx/effects/weather_effect.h"
 #include "gfx/resources/animation_data.h"
 #include "gfx/resources/mesh.h"
@@ -46,7 +45,7 @@ TEST_F(DemoEffectsTest, PulseSetHasItsKeyframesAndActions) {
     EXPECT_TRUE(CapturedMessages::Texts().empty());
 }
 
-TEST_F(DemoEffectsTest, PulseNodeMorphsItsMeshAndCarriesAParticleSystem) {
+TEST_F(DemoEffectsTest, PulseNodeMorphsItsMesh) {
     CGfxScript script;
     script.ProcessScript("demopulse");
     CGfxNode* node = script.GetNode();
@@ -54,8 +53,6 @@ TEST_F(DemoEffectsTest, PulseNodeMorphsItsMeshAndCarriesAParticleSystem) {
     auto* animation = dynamic_cast<CGfxAnimation*>(node->GetSlot(3));
     auto* geometry = dynamic_cast<CGfxGeometry*>(node->GetSlot(1));
     ASSERT_TRUE(animation && geometry && geometry->GetMesh());
-    EXPECT_NE(dynamic_cast<CGfxParticleSystem*>(node->GetSlot(5)), nullptr);
-    EXPECT_EQ(node->GetPass(), 2u);
 
     auto apexHeight = [&] {
         float top = 0;

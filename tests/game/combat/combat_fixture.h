@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/sound_manager.h"
 #include "foundation/engine_time.h"
 #include "foundation/gfx_script.h"
 #include "foundation/global_folder.h"
@@ -26,6 +28,8 @@
 #include "platform/classlib/crt_rand.h"
 #include "tests/gfx/recording_fixture.h"
 #include "tests/support/cached_script.h"
+#include "tests/support/captured_messages.h"
+#include "tests/support/recording_sound_output.h"
 #include "tests/support/temp_dir.h"
 
 // The play class as the combat objects see it: a clock set by the test and a record of what was
@@ -65,6 +69,34 @@ private:
         std::snprintf(text, sizeof text, "%g", value);
         return text;
     }
+};
+
+// The effects the game objects play, in order: a sound device over a recording output and a data
+// tree without ".wav" files, so every play reports its file missing by name.
+class PlayedSounds {
+public:
+    PlayedSounds() {
+        m_manager.GetDevice().Attach(std::make_unique<RecordingSoundOutput>(),
+                                     &m_manager.GetListener());
+        CapturedMessages::Clear();
+    }
+    std::vector<std::string> Take() {
+        static const std::string kPrefix = "File not found: ";
+        static const std::string kSuffix = ".wav";
+        std::vector<std::string> names;
+        for (const std::string& text : CapturedMessages::Texts()) {
+            if (text.size() > kPrefix.size() + kSuffix.size() && text.rfind(kPrefix, 0) == 0 &&
+                text.compare(text.size() - kSuffix.size(), kSuffix.size(), kSuffix) == 0) {
+                names.push_back(
+                    text.substr(kPrefix.size(), text.size() - kPrefix.size() - kSuffix.size()));
+            }
+        }
+        CapturedMessages::Clear();
+        return names;
+    }
+
+private:
+    CSoundManager m_manager;
 };
 
 // A spell table line: mana cost (the aim mode of enemy spells), damage, turn rate, speed, effect.

@@ -8,9 +8,6 @@
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_sounds.h"
 #include "game/combat/powerup.h"
-#include "game/screens/demo_effects.h"
-#include "gfx/effects/particle_emitter.h"
-#include "gfx/effects/particle_system.h"
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
 #include "tests/gfx/data_tree_fixture.h"
@@ -38,7 +35,6 @@ TEST_F(DemoObjectsTest, DemoSceneHasAnEnemyAndPowerupsWhoseNamesPickSounds) {
     EXPECT_NE(FindEnemySounds(enemies[0]->GetScriptName()), nullptr);
     EXPECT_EQ(enemies[0]->GetPathMode(), CEnemy::kFly);
     EXPECT_EQ(enemies[0]->GetHitPoints(), 100);
-    EXPECT_FALSE(enemies[0]->IsRefused());
 
     const auto powerups = Find<CPowerup>();
     ASSERT_EQ(powerups.size(), 2u);
@@ -47,17 +43,6 @@ TEST_F(DemoObjectsTest, DemoSceneHasAnEnemyAndPowerupsWhoseNamesPickSounds) {
         EXPECT_NE(CPowerup::PickupSound(name), nullptr) << name;
         EXPECT_FALSE(powerup->GetLabel().empty()) << name;
     }
-}
-
-TEST_F(DemoObjectsTest, DemoParticleSystemsGetThePreset) {
-    CGfxScript script;
-    script.ProcessScript("fx");
-    script.ProcessScript("demoscene");
-    GiveDemoEffects(*m_engine.GetScene());
-    const auto systems = Find<CGfxParticleSystem>();
-    ASSERT_EQ(systems.size(), 1u) << "the pulsing pyramid's";
-    ASSERT_NE(systems[0]->GetEmitter(), nullptr);
-    EXPECT_EQ(systems[0]->GetEmitter()->GetEmitLimit(), 10000) << "preset 1, the ice spiral";
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/combat/enemy_sounds.h"
 #include "game/combat/shot.h"
@@ -103,17 +105,42 @@ TEST_F(EnemyTest, CountedOnceFromConstructionUntilTheLevelStartRemovesIt) {
     EXPECT_EQ(Statistics().GetEnemies(), 1);
 }
 
-TEST_F(EnemyTest, NodeWithoutTransformationIsRefusedAndUncounted) {
-    auto* node = new CGfxNode;
-    Scene().AddObject(node);
-    auto* enemy = new CEnemy;
-    enemy->ReadParameters(*Line("1 1 0 0 0 0 fly 0"));
-    node->AddComponent(enemy);
-    EXPECT_TRUE(enemy->IsRefused());
-    EXPECT_EQ(Statistics().GetEnemies(), 0);
-    enemy->Render();
-    EXPECT_FALSE(enemy->IsActive());
-    EXPECT_FALSE(enemy->Update());
+// The enemy reads its node's transformation when the node is drawn, so the order of the node
+// block's words does not matter; a node that never gets one leaves the enemy asleep until the
+// level start removes it.
+TEST_F(EnemyTest, TheTransformationIsReadWhenDrawnInAnyBlockOrder) {
+    const std::string enemy = "enemy 1 1 0 0 0 0 fly 0 ";
+    const std::string placement = "transformation { } ";
+    const struct {
+        const char* name;
+        std::string words;
+        bool wakes;
+    } cases[] = {
+        {"enemy first", enemy + placement, true},
+        {"transformation first", placement + enemy, true},
+        {"no transformation", enemy, false},
+    };
+    Scene().SetOctree(nullptr);
+    int scripts = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "foe" + std::to_string(scripts++);
+        CacheScript(name, "node { name \"foe\" " + c.words + "}\n");
+        CGfxScript script;
+        script.ProcessScript(name.c_str());
+        ASSERT_NE(script.GetNode(), nullptr);
+        if (CGfxTransformation* at = Placement(script.GetNode())) {
+            at->SetPosition(CGfxVector(200, 0, 0), true);
+        }
+        auto* foe = dynamic_cast<CEnemy*>(script.GetNode()->GetComponent(&CEnemy::s_classDesc));
+        ASSERT_NE(foe, nullptr);
+        EXPECT_EQ(Statistics().GetEnemies(), 1);
+        foe->Render();
+        EXPECT_EQ(foe->IsActive(), c.wakes);
+        EXPECT_EQ(foe->Update(), c.wakes);
+        EXPECT_TRUE(foe->IsGameObject()) << "no octree files the node";
+        EXPECT_EQ(Statistics().GetEnemies(), 0);
+    }
 }
 
 TEST_F(EnemyTest, FirstDrawActivatesAndHeadsForTheCamera) {
@@ -129,11 +156,15 @@ TEST_F(EnemyTest, FirstDrawActivatesAndHeadsForTheCamera) {
     EXPECT_EQ(liner->GetHeading(), CGfxVector(1, 0, 0)) << "towards 500 ahead of the camera";
 }
 
+// Removed without a kill, it leaves the level's count of enemies.
 TEST_F(EnemyTest, EnemyOnTheCameraWithAPathHasNoHeadingAndIsRemoved) {
     CEnemy* enemy = AddEnemy({0, 0, 0}, "1 1 0 0 0 0 follow 10");
+    EXPECT_EQ(Statistics().GetEnemies(), 1);
     enemy->Render();
     EXPECT_FALSE(enemy->IsActive());
     EXPECT_FALSE(InScene(NodeOf(enemy)));
+    EXPECT_EQ(Statistics().GetEnemies(), 0);
+    EXPECT_EQ(Statistics().GetKills(), 0);
 }
 
 TEST_F(EnemyTest, DeactivatesWhenNotAheadOfTheCamera) {
@@ -215,13 +246,29 @@ TEST_F(EnemyTest, AttackAnimationHoldsTheShotUntilItsMiddleKey) {
     EXPECT_EQ(enemy->GetLastAttack(), 20000);
 }
 
-TEST_F(EnemyTest, SpellOutsideTheTableFiresNothing) {
+TEST_F(EnemyTest, ReleaseSoundsItsAttackAlsoWithASpellOutsideTheTable) {
+    const struct {
+        const char* line;
+        const char* scriptName;
+        size_t shots;
+        std::vector<std::string> sounds;
+    } cases[] = {
+        {"1 1 0 0 100 0 none 0", "bug01", 1, {"sp12"}},
+        {"1 1 0 40 100 0 none 0", "bug01", 0, {"sp12"}},
+        {"1 1 0 0 100 0 none 0", "rat", 1, {}},
+    };
+    PlayedSounds played;
     m_host.now = 5000;
-    CEnemy* enemy = AddEnemy({99, 0, 0}, "1 1 0 40 100 0 none 0");
-    enemy->Render();
-    enemy->Update();
-    EXPECT_FALSE(enemy->IsAttacking());
-    EXPECT_EQ(ShotCount(), 0u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scriptName) + " " + c.line);
+        const size_t before = ShotCount();
+        CEnemy* enemy = AddEnemy({99, 0, 0}, c.line, c.scriptName);
+        enemy->Render();
+        enemy->Update();
+        EXPECT_FALSE(enemy->IsAttacking());
+        EXPECT_EQ(ShotCount() - before, c.shots);
+        EXPECT_EQ(played.Take(), c.sounds);
+    }
 }
 
 TEST_F(EnemyTest, DyingEnemyGoesAfterOneHundredMilliseconds) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "foundation/local_text.h"
 #include "foundation/script_cache.h"
@@ -136,6 +137,48 @@ TEST(PowerupSoundTest, CoinsMatchWholeAndBottlesByPrefix) {
     for (const auto& c : cases) {
         const char* sound = CPowerup::PickupSound(c.name);
         EXPECT_EQ(sound ? std::string(sound) : "", c.sound ? c.sound : "") << c.name;
+    }
+}
+
+// The powerup reads its node's transformation when it is updated, so the order of the node
+// block's words does not matter; a node that never gets one stays off the update list.
+TEST_F(PowerupTest, TheTransformationIsReadWhenUpdatedInAnyBlockOrder) {
+    const std::string powerup = "powerup 0 0 0 0 float none none ";
+    const std::string placement = "transformation { } ";
+    const struct {
+        const char* name;
+        std::string words;
+        bool moves;
+    } cases[] = {
+        {"powerup first", powerup + placement, true},
+        {"transformation first", placement + powerup, true},
+        {"no transformation", powerup, false},
+    };
+    Scene().SetOctree(nullptr);
+    m_host.now = 1571;
+    int scripts = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = "coin" + std::to_string(scripts++);
+        CacheScript(name, "node { name \"coin\" " + c.words + "}\n");
+        CGfxScript script;
+        script.ProcessScript(name.c_str());
+        ASSERT_NE(script.GetNode(), nullptr);
+        if (CGfxTransformation* at = Placement(script.GetNode())) {
+            at->SetPosition(CGfxVector(200, 0, 0), true);
+        }
+        auto* coin =
+            dynamic_cast<CPowerup*>(script.GetNode()->GetComponent(&CPowerup::s_classDesc));
+        ASSERT_NE(coin, nullptr);
+        EXPECT_EQ(Statistics().GetItems(), 1);
+        coin->Render();
+        EXPECT_EQ(coin->Update(), c.moves);
+        EXPECT_EQ(coin->IsActivated(), c.moves);
+        if (c.moves) {
+            EXPECT_NEAR(PositionOf(script.GetNode()).y, 15.0f * std::sin(1.571f), 1e-4f);
+        }
+        EXPECT_TRUE(coin->IsGameObject()) << "no octree files the node";
+        EXPECT_EQ(Statistics().GetItems(), 0);
     }
 }
 

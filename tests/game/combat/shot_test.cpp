@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "game/combat/enemy.h"
 #include "game/combat/powerup.h"
@@ -90,6 +92,28 @@ TEST_F(ShotTest, LaunchBuildsTheNodeWithTrailAndPlacement) {
         dynamic_cast<CGfxParticleSystem*>(node->GetComponent(&CGfxParticleSystem::s_classDesc));
     ASSERT_TRUE(system && system->GetEmitter());
     EXPECT_EQ(system->GetEmitter()->GetEmissionRate(), 45) << "spell 1's trail is preset 1";
+}
+
+// The player's spells 0..6 launch with their sound, whether or not the shot then flies; enemy
+// spells launch silently.
+TEST_F(ShotTest, LaunchSoundsOfThePlayersSpells) {
+    const CGfxVector forward(1, 0, 0);
+    const CGfxVector zero(0, 0, 0);
+    const struct {
+        int32_t spell;
+        const CGfxVector* direction;
+        std::vector<std::string> sounds;
+    } cases[] = {
+        {0, &forward, {"sp16"}}, {1, &forward, {"sp01"}}, {6, &forward, {"sp06"}},
+        {3, &zero, {"sp03"}},    {4, nullptr, {"sp04"}},  {7, &forward, {}},
+        {9, &zero, {}},
+    };
+    PlayedSounds played;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spell);
+        new CShot(CGfxVector(100, 0, 0), c.direction, nullptr, CShot::kLocalPlayer, c.spell);
+        EXPECT_EQ(played.Take(), c.sounds);
+    }
 }
 
 TEST_F(ShotTest, ShotWithoutDirectionIsRemovedAtOnce) {

@@ -132,7 +132,8 @@ TEST(LocalHighscores, LongNamesTakeTheLongPrefix) {
     EXPECT_EQ(Rows(read[0])[0], (Row{7, name}));
 }
 
-// Each table replaces the one in memory only once all its rows are read.
+// The rows read before the data ends or fails keep their file values; every other row keeps its
+// old one.
 TEST(LocalHighscores, DamagedFiles) {
     Bytes custom;
     for (int table = 0; table < 3; ++table) {
@@ -141,6 +142,7 @@ TEST(LocalHighscores, DamagedFiles) {
         }
     }
     const size_t tableSize = custom.size() / 3;
+    const size_t rowSize = tableSize / 6;
     Bytes hugeName(custom.begin(), custom.begin() + tableSize);
     hugeName.insert(hugeName.end(), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'a'});
     Bytes nameBeyondTheFile(custom.begin(), custom.begin() + 2 * tableSize);
@@ -151,27 +153,35 @@ TEST(LocalHighscores, DamagedFiles) {
         const char* name;
         Bytes bytes;
         uint32_t tablesRead;
+        uint32_t rowsRead;
     };
     const Case cases[] = {
-        {"whole", custom, 3},
-        {"empty", {}, 0},
-        {"ends inside a score of the first table", Bytes(custom.begin(), custom.begin() + 20), 0},
+        {"whole", custom, 3, 18},
+        {"empty", {}, 0, 0},
+        {"ends inside a score of the first table", Bytes(custom.begin(), custom.begin() + 20), 0,
+         2},
         {"ends after a name in the second table",
-         Bytes(custom.begin(), custom.begin() + tableSize + 3), 1},
-        {"a name length of 0xFFFFFFFF", hugeName, 1},
-        {"a name longer than the rest", nameBeyondTheFile, 2},
-        {"bytes after the third table", longer, 3},
+         Bytes(custom.begin(), custom.begin() + tableSize + 3), 1, 6},
+        {"ends after the third row of the second table",
+         Bytes(custom.begin(), custom.begin() + tableSize + 3 * rowSize), 1, 9},
+        {"a name length of 0xFFFFFFFF", hugeName, 1, 6},
+        {"a name longer than the rest", nameBeyondTheFile, 2, 12},
+        {"bytes after the third table", longer, 3, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CHighscoreTables tables;
         EXPECT_EQ(ReadLocalHighscores(c.bytes.data(), c.bytes.size(), tables), c.tablesRead);
         for (uint32_t difficulty = 0; difficulty < 3; ++difficulty) {
-            const Row best = Rows(tables[HighscoreTableIndex(difficulty, 0)])[5];
-            if (difficulty < c.tablesRead) {
-                EXPECT_EQ(best, (Row{100, "t" + std::to_string(difficulty)}));
-            } else {
-                EXPECT_EQ(best, (Row{0, "farrowdale"}));
+            const std::vector<Row> rows = Rows(tables[HighscoreTableIndex(difficulty, 0)]);
+            for (uint32_t row = 0; row < CHighscoreTable::kRowCount; ++row) {
+                SCOPED_TRACE(std::to_string(difficulty) + " " + std::to_string(row));
+                if (difficulty * CHighscoreTable::kRowCount + row < c.rowsRead) {
+                    EXPECT_EQ(rows[row],
+                              (Row{int32_t(600 - 100 * row), "t" + std::to_string(difficulty)}));
+                } else {
+                    EXPECT_EQ(rows[row], (Row{0, "farrowdale"}));
+                }
             }
         }
     }
@@ -201,4 +211,21 @@ TEST_F(LocalHighscoreFileTest, SavedAndLoadedInTheWorkingDirectory) {
     }
     EXPECT_EQ(ReadBytes("localhighscore.data"), saved);
     EXPECT_EQ(FileNames(), std::vector<std::string>{"localhighscore.data"});
+}
+
+// The file is read through its buffer and no further: rows of 255 bytes fill the buffer in the
+// fifth row of the third table, and what lies beyond is not read.
+TEST_F(LocalHighscoreFileTest, OnlyTheBufferIsRead) {
+    const std::string name(250, 'n');
+    Bytes bytes;
+    for (int row = 0; row < 18; ++row) {
+        AppendRow(bytes, name, uint32_t(row + 1));
+    }
+    bytes.resize(bytes.size() + 100000, 0x41);
+    WriteBytes("localhighscore.data", bytes);
+    CHighscoreTables tables;
+    EXPECT_EQ(LoadLocalHighscores(tables), 2u);
+    const std::vector<Row> last = Rows(tables[HighscoreTableIndex(2, 0)]);
+    EXPECT_EQ(last[3], (Row{16, name}));
+    EXPECT_EQ(last[4], (Row{0, "farrowdale"}));
 }

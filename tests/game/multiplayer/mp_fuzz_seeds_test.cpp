@@ -17,8 +17,8 @@ TEST(MPFuzzSeeds, MatchTheGenerator) {
 
 TEST(MPFuzzSeeds, AddressCacheSeedsDecodeExceptTheTruncatedOne) {
     const std::map<std::string, std::string> first = {
-        {"empty_entries", ""}, {"five_entries", "192.168.0.2"},      {"truncated", ""},
-        {"wide_entry", "abc"}, {"long_entry", std::string(32, 'x')},
+        {"empty_entries", ""}, {"five_entries", "192.168.0.2"},       {"truncated", ""},
+        {"wide_entry", "abc"}, {"long_entry", std::string(300, 'x')},
     };
     for (const auto& [name, bytes] : datagen::AddressCacheFuzzSeeds()) {
         SCOPED_TRACE(name);

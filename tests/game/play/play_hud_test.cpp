@@ -31,7 +31,8 @@ protected:
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_dir.Path());
         CacheScript("config", "");
-        CacheScript("energy", "");
+        // The full orb's picture is described here, as in the game's data.
+        CacheScript("energy", "bitmap { name \"gui_energy_20\" map \"orb.tga\" size 64 64 }\n");
         m_stage = std::make_unique<CPlayStage>(false);
     }
     void TearDown() override {
@@ -146,6 +147,10 @@ TEST_F(PlayHudTest, SeventeenElementsStandOnTheTwoDListInTheirPlacesHidden) {
         EXPECT_EQ(element.GetType(), c.type);
         EXPECT_FALSE(element.IsVisible());
     }
+    // The HUD is built after the "energy" script, so the orb has the picture described there.
+    const CGfxTexture* orb = Hud().m_manaOrb->GetMaterial()->GetTextureStages().GetTexture(0);
+    ASSERT_TRUE(orb && orb->GetBitmapInfo());
+    EXPECT_EQ(orb->GetBitmapInfo()->GetImageFile(), CGfxString("orb.tga"));
     // On the 2D list in the order they were built, after the cursor.
     const auto& list = m_engine.GetScene()->Get2DElements();
     std::vector<CGfx2DElement*> listed;

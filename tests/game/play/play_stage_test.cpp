@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,7 +32,8 @@ constexpr float kSpellDefence = 0.5f;
 constexpr float kHitDefence = 2.0f;
 
 // A play stage over a spell table: attack spell 1 costs 10 and 2 costs 30; shield 7 costs 20
-// for 3 seconds (hit factor 0.5, spell factor 0.25), shield 8 costs 40 for 5 seconds (0.1, 0.2).
+// for 3 seconds (hit factor 0.5, spell factor 0.25), shield 8 costs 40 for 5 seconds (0.1, 0.2);
+// shields 9 and 10 cost nothing and change no factor, for 3,000,000 and -5 seconds.
 class PlayStageSpellTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -50,6 +52,8 @@ protected:
         table.SetAttack(2, 30, 0, 0, 0, 0);
         table.SetShield(0, 20, 3, 0.5f, 0.25f);
         table.SetShield(1, 40, 5, 0.1f, 0.2f);
+        table.SetShield(2, 0, 3000000, 1, 1);
+        table.SetShield(3, 0, -5, 1, 1);
         m_stage->LoadDifficulty();
     }
     void TearDown() override {
@@ -79,6 +83,8 @@ struct SpellCase {
     float spellFactor;
     float hitFactor;
     std::vector<std::string> sounds;
+    // Selecting an attack spell and activating a shield end by refreshing the icons.
+    bool iconsRefreshed;
 };
 
 TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
@@ -100,7 +106,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          0,
          plainSpell,
          plainHit,
-         {}},
+         {},
+         true},
         {"attack spell without enough mana",
          {1, 1, 0, 0},
          29,
@@ -114,7 +121,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          0,
          plainSpell,
          plainHit,
-         {}},
+         {},
+         false},
         {"spell not owned",
          {1, 0, 0, 0},
          50,
@@ -128,7 +136,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          0,
          plainSpell,
          plainHit,
-         {}},
+         {},
+         false},
         {"spell not owned while a shield runs",
          {1, 0, 0, 0},
          50,
@@ -142,7 +151,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          0,
          plainSpell,
          plainHit,
-         {}},
+         {},
+         false},
         {"attack spell while a shield runs",
          {1, 1, 0, 0},
          50,
@@ -156,7 +166,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          0,
          plainSpell,
          plainHit,
-         {}},
+         {},
+         true},
         {"picked-up attack spell is selected",
          {1, 0, 0, 0},
          50,
@@ -170,7 +181,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          0,
          plainSpell,
          plainHit,
-         {}},
+         {},
+         true},
         {"picked-up shield activates at once and keeps one",
          {1, 0, 0, 0},
          50,
@@ -184,7 +196,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          1,
          shieldSpell,
          shieldHit,
-         {"sp07"}},
+         {"sp07"},
+         true},
         {"charge activates with too little mana, which stops at 0",
          {1, 0, 3, 0},
          5,
@@ -198,7 +211,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          2,
          shieldSpell,
          shieldHit,
-         {"sp07"}},
+         {"sp07"},
+         true},
         {"owned shield key only selects it",
          {1, 0, 1, 0},
          50,
@@ -212,7 +226,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          1,
          plainSpell,
          plainHit,
-         {}},
+         {},
+         false},
         {"selecting by key replaces a running shield's countdown",
          {1, 0, 1, 0},
          50,
@@ -226,7 +241,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          1,
          plainSpell,
          plainHit,
-         {}},
+         {},
+         false},
         {"selected shield activated for its cost",
          {1, 0, 1, 0},
          50,
@@ -243,7 +259,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          1,
          shieldSpell,
          shieldHit,
-         {"sp07"}},
+         {"sp07"},
+         true},
         {"owned shield without enough mana",
          {1, 0, 1, 0},
          19,
@@ -257,7 +274,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          1,
          plainSpell,
          plainHit,
-         {}},
+         {},
+         false},
         {"no shield selected activates nothing",
          {1, 0, 1, 0},
          50,
@@ -271,7 +289,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          1,
          plainSpell,
          plainHit,
-         {}},
+         {},
+         false},
         {"shields replace each other and never stack",
          {1, 0, 2, 2},
          100,
@@ -288,7 +307,44 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          1,
          shieldSpell,
          shieldHit,
-         {"sp08", "sp07"}},
+         {"sp08", "sp07"},
+         true},
+        {"a shield's seconds past the timer's range saturate",
+         {1, 0, 0, 0},
+         50,
+         0,
+         [](CPlayStage& s) {
+             s.m_inventory[9] = 2;
+             s.SelectSpell(9);
+         },
+         3,
+         std::numeric_limits<int32_t>::max(),
+         1,
+         0,
+         50,
+         0,
+         plainSpell,
+         plainHit,
+         {"sp09"},
+         true},
+        {"negative seconds end the shield at once",
+         {1, 0, 0, 0},
+         50,
+         0,
+         [](CPlayStage& s) {
+             s.m_inventory[10] = 2;
+             s.SelectSpell(10);
+         },
+         4,
+         0,
+         1,
+         0,
+         50,
+         0,
+         plainSpell,
+         plainHit,
+         {"sp10"},
+         true},
         {"spell numbers outside the inventory give nothing",
          {1, 0, 0, 0},
          50,
@@ -311,7 +367,8 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
          0,
          plainSpell,
          plainHit,
-         {}},
+         {},
+         false},
     };
     for (const SpellCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,6 +384,7 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
         m_stage->m_currentAttackSpell = 1;
         m_stage->m_selectedShield = 0;
         m_stage->m_sounds.clear();
+        m_stage->m_shownSpell = -1;
 
         c.action(*m_stage);
 
@@ -340,6 +398,7 @@ TEST_F(PlayStageSpellTest, SelectsAttackSpellsAndActivatesShields) {
         EXPECT_FLOAT_EQ(m_stage->m_defendBySpellFactor, c.spellFactor);
         EXPECT_FLOAT_EQ(m_stage->m_defendByHitFactor, c.hitFactor);
         EXPECT_EQ(m_stage->m_sounds, c.sounds);
+        EXPECT_EQ(m_stage->m_shownSpell, c.iconsRefreshed ? c.attackSpell : -1);
     }
 }
 

@@ -260,6 +260,13 @@ TEST_F(PlayedLevelTest, AWorldsLastLevelWaitsAtThePathEndOnlyWhilePointsCanStill
         if (!c.waits) {
             continue;
         }
+        // The camera held at the path's end does not dodge.
+        const CGfxVector held = *m_engine.GetCameras()->GetPositionVector();
+        m_stage->m_dodgingLeft = true;
+        m_clock.Advance(20);
+        m_stage->OnFrame();
+        EXPECT_EQ(m_stage->m_dodgePhase, 0);
+        EXPECT_NEAR((*m_engine.GetCameras()->GetPositionVector() - held).Length(), 0, 1e-3);
         dynamic_cast<CEnemy*>(node->GetComponent(&CEnemy::s_classDesc))->Kill();
         EXPECT_TRUE(m_stage->m_pathFinished) << "the next points end the level";
         EXPECT_FALSE(m_stage->m_running);

@@ -78,7 +78,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PlayerStateTest, OperationsClampTheOwnValueAndTellThePartner) {
+TEST_F(PlayerStateTest, OperationsClampTheSharedValuesAndTellThePartner) {
     enum Game { kSingle, kCompetitive, kCooperative, kCooperativeOffline };
     enum Operation { kEnergy, kMana, kScore };
     struct Case {
@@ -99,13 +99,22 @@ TEST_F(PlayerStateTest, OperationsClampTheOwnValueAndTellThePartner) {
         {"energy above 100", kSingle, 50, 0, 100, 0, 0, 0, kEnergy, 70, 100, 100, 0, 100, 100, 0, 1,
          0},
         {"energy below 0", kSingle, 50, 0, 100, 0, 0, 0, kEnergy, -80, 0, 100, 0, 0, 100, 0, 1, 0},
-        {"co-op energy over the mean", kCooperative, 100, 50, 100, 0, 0, 0, kEnergy, 20, 100, 100,
-         0, 75, 100, 0, 1, 1},
-        {"co-op energy under 0", kCooperative, 10, 100, 100, 0, 0, 0, kEnergy, -50, 0, 100, 0, 50,
-         100, 0, 1, 1},
+        // In a cooperative game the mean energy and the summed mana are held in 0..100.
+        {"co-op energy: the mean is not above 100", kCooperative, 100, 50, 100, 0, 0, 0, kEnergy,
+         20, 120, 100, 0, 85, 100, 0, 1, 1},
+        {"co-op energy: the mean above 100", kCooperative, 100, 100, 100, 0, 0, 0, kEnergy, 20, 100,
+         100, 0, 100, 100, 0, 1, 1},
+        {"co-op energy: the mean is not below 0", kCooperative, 10, 100, 100, 0, 0, 0, kEnergy, -50,
+         -40, 100, 0, 30, 100, 0, 1, 1},
+        {"co-op energy: the mean below 0", kCooperative, 10, 0, 100, 0, 0, 0, kEnergy, -50, 0, 100,
+         0, 0, 100, 0, 1, 1},
         {"co-op spending never raises mana", kCooperative, 100, 0, 50, 60, 0, 0, kMana, -5, 100, 45,
          0, 50, 105, 0, 1, 1},
-        {"co-op mana run dry", kCooperative, 100, 0, 10, 90, 0, 0, kMana, -20, 100, 0, 0, 50, 90, 0,
+        {"co-op gain: the sum above 100", kCooperative, 100, 0, 60, 50, 0, 0, kMana, 20, 100, 100,
+         0, 50, 150, 0, 1, 1},
+        {"co-op mana: the sum is not below 0", kCooperative, 100, 0, 10, 90, 0, 0, kMana, -20, 100,
+         -10, 0, 50, 80, 0, 1, 1},
+        {"co-op mana run dry", kCooperative, 100, 0, 10, 5, 0, 0, kMana, -20, 100, 0, 0, 50, 5, 0,
          0, 1},
         {"single mana run dry", kSingle, 100, 0, 10, 0, 0, 0, kMana, -20, 100, 0, 0, 100, 0, 0, 0,
          0},

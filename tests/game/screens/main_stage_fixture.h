@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,15 @@ public:
         m_log.push_back("music volume " + std::to_string(percent));
         CMainStage::SetVolume(percent);
     }
+    void LevelStart(CPlayer* profile, const CString& levelName) override {
+        if (m_beforeLevelStart) {
+            m_beforeLevelStart();
+        }
+        CMainStage::LevelStart(profile, levelName);
+    }
+
+    // Runs as each level starts loading, while the screen that started it may still stand.
+    std::function<void()> m_beforeLevelStart;
 
 protected:
     void PlaySound(const char* name) override { m_log.push_back(std::string("sound ") + name); }

@@ -108,14 +108,16 @@ TEST_F(MainStageTest, EscapeInARunningLevelPausesAndOpensTheMenu) {
     EXPECT_EQ(m_log, Log{"sound me02"});
 }
 
+// The key only quits: the quit screen behind the comic never gets it.
 TEST_F(MainStageTest, EscapeOrSpaceDuringTheComicQuits) {
     for (uint32_t code : {27u, 32u}) {
         m_game->ShowScreen(CMainStage::kScreenQuit);
         m_game->StartComic("comicOutro");
         m_log.clear();
-        Key(code);
-        ASSERT_FALSE(m_log.empty());
-        EXPECT_EQ(m_log[0], "quit") << code;
+        Key(code, code == 32u ? code : 0);
+        const Log expected = code == 27u ? Log{"quit", "sound me02"} : Log{"quit"};
+        EXPECT_EQ(m_log, expected) << code;
+        EXPECT_NE(ScreenAs<CMenuQuit>(), nullptr) << code;
     }
     // A comic that has ended quits as well.
     m_log.clear();

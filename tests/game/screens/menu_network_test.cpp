@@ -236,10 +236,13 @@ TEST_F(NetworkMenuTest, AnEarlierLossDoesNotEndTheNextConnection) {
     EXPECT_FALSE(m_game->GetConnection()->IsConnectionLost());
 }
 
+// An address that does not resolve (the empty one) fails at once; a refused connection fails in the
+// connect event, which leaves the attempt started, so the first Escape after it only cancels.
 TEST_F(NetworkMenuTest, ServerListReportsAFailureUntilTheNextKey) {
     struct Case {
         const char* name;
         std::string typed;
+        bool started;
     };
     m_host.reset();
     uint32_t closedPort = 0;
@@ -248,7 +251,7 @@ TEST_F(NetworkMenuTest, ServerListReportsAFailureUntilTheNextKey) {
         closedPort = probe.port;
     }
     SetPort(closedPort);
-    const Case cases[] = {{"empty address", ""}, {"nobody listening", "127.0.0.1"}};
+    const Case cases[] = {{"empty address", "", false}, {"nobody listening", "127.0.0.1", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMenuServerList* list = OpenServerList();
@@ -256,7 +259,7 @@ TEST_F(NetworkMenuTest, ServerListReportsAFailureUntilTheNextKey) {
         Key(kEnter);
         ASSERT_TRUE(nettest::PumpUntil([&] { return list->IsErrorShown(); }));
         EXPECT_EQ(std::string(list->GetStatusLine()->GetText()), "connecterror");
-        EXPECT_FALSE(list->IsConnectStarted());
+        EXPECT_EQ(list->IsConnectStarted(), c.started);
         // The failed socket was replaced by a fresh one for the next attempt.
         ASSERT_NE(list->GetConnection(), nullptr);
         EXPECT_FALSE(list->GetConnection()->IsConnectionLost());
@@ -264,6 +267,11 @@ TEST_F(NetworkMenuTest, ServerListReportsAFailureUntilTheNextKey) {
         EXPECT_FALSE(list->IsErrorShown());
         EXPECT_FALSE(list->GetBackLabel()->IsVisible());
         Key(kEscape);
+        if (c.started) {
+            EXPECT_EQ(ScreenAs<CMenuServerList>(), list) << "the first Escape cancels";
+            EXPECT_FALSE(list->IsConnectStarted());
+            Key(kEscape);
+        }
         EXPECT_NE(ScreenAs<CMenuArena>(), nullptr);
     }
     EXPECT_FALSE(m_game->IsConnected());
@@ -304,7 +312,11 @@ TEST_F(NetworkMenuTest, AddressCacheVectors) {
     const Bytes full = Cache({"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"});
     const Bytes truncated(full.begin(), full.end() - 3);
     const Bytes withGaps = Cache({"first", "", "third", "", ""});
-    Bytes overlong = Cache({std::string(40, 'h'), "x", "", "", ""});
+    // An entry of 300 characters takes the archive's longer length prefix.
+    Bytes overlong = {0xFF, 0x2C, 0x01};
+    overlong.insert(overlong.end(), 300, 'h');
+    const Bytes rest = Cache({"x", "", "", ""});
+    overlong.insert(overlong.end(), rest.begin(), rest.end());
     const auto typeAndEnter = [](const std::string& text) {
         return [text](NetworkMenuTest& t) {
             t.Type(text);
@@ -349,11 +361,11 @@ TEST_F(NetworkMenuTest, AddressCacheVectors) {
          {"first", "third", "newserver:", "back"},
          typeAndEnter(""),
          Cache({"", "first", "", "third", ""})},
-        {"an overlong entry is cut",
+        {"an entry longer than a typed address is written back whole",
          &overlong,
-         {std::string(32, 'h'), "x", "newserver:", "back"},
+         {std::string(300, 'h'), "x", "newserver:", "back"},
          [](NetworkMenuTest&) {},
-         Cache({std::string(32, 'h'), "x", "", "", ""})},
+         overlong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -120,6 +120,49 @@ TEST_F(PlayScreensTest, WorldAndLevelChoicesLeadToTheLevelOrBack) {
     EXPECT_TRUE(m_game->m_inLevel);
 }
 
+// The choice whose item starts a level is deleted only when its key's event ends; while the level
+// loads (and the load draws its progress) none of it shows.
+TEST_F(PlayScreensTest, AChoiceThatStartsALevelIsHiddenWhileItLoads) {
+    CPlayer* ann = m_game->CreatePlayer("ann");
+    ann->m_progress[0].m_value = 9;
+    const struct {
+        const char* name;
+        int32_t screen;
+        int32_t item;
+        int32_t level;
+    } cases[] = {
+        {"the level choice", 0x200, 0, 0},
+        {"the world choice's third world", 0x103, 2, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_game->ShowScreen(c.screen);
+        auto* choice = dynamic_cast<CGuiScreen*>(m_game->GetScreen());
+        ASSERT_NE(choice, nullptr);
+        auto* level = dynamic_cast<CMenuLevel*>(choice);
+        auto* world = dynamic_cast<CMenuWorld*>(choice);
+        std::vector<CGfx2DElement*> parts = {level ? level->GetNameLabel() : world->GetNameLabel()};
+        for (int32_t i = 0; i < choice->GetWidgetCount(); ++i) {
+            parts.push_back(static_cast<CGuiButton*>(choice->GetWidget(i))->GetLabel());
+        }
+        choice->SetFocus(c.item);
+        std::vector<bool> shownWhileLoading;
+        m_game->m_beforeLevelStart = [&] {
+            for (CGfx2DElement* part : parts) {
+                shownWhileLoading.push_back(part->IsVisible());
+            }
+        };
+        for (CGfx2DElement* part : parts) {
+            EXPECT_TRUE(part->IsVisible());
+        }
+        Key(13);
+        m_game->m_beforeLevelStart = nullptr;
+        EXPECT_EQ(shownWhileLoading, std::vector<bool>(parts.size(), false));
+        EXPECT_EQ(m_game->m_levelNumber, c.level);
+        EXPECT_EQ(m_game->GetScreen(), nullptr);
+    }
+}
+
 // A level choice opened by its number without a current profile offers the first level only.
 TEST_F(PlayScreensTest, LevelChoiceWithoutAProfile) {
     EXPECT_EQ(Open(0x201), (Texts{"level1", kBack}));

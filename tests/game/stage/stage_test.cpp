@@ -127,16 +127,14 @@ TEST_F(StageConfigTest, CountsAreBoundedAndARepeatStartsFromZero) {
     EXPECT_EQ(table.GetLevelText(0, 1), "b");
 }
 
-TEST_F(StageConfigTest, MissingDifficultiesAreZeroAndReportedOnce) {
+// Missing difficulty values are only logged: the start shows no message for them.
+TEST_F(StageConfigTest, MissingDifficultiesAreZeroWithoutAMessage) {
     auto stage = Configure("diff_attack 1 2 3\n");
     const CSpellTable& table = stage->GetSpellTable();
     EXPECT_EQ(table.GetDifficulty(CSpellTable::kAttack, 2), 3.0f);
     EXPECT_EQ(table.GetDifficulty(CSpellTable::kPathSpeed, 1), 0.0f);
     EXPECT_EQ(table.GetDifficulty(CSpellTable::kAttack, 3), 0.0f) << "difficulty out of range";
-    ASSERT_EQ(CapturedMessages::Texts().size(), 1u);
-    const std::string& text = CapturedMessages::Texts()[0];
-    EXPECT_NE(text.find("diff_pathspeed"), std::string::npos) << text;
-    EXPECT_EQ(text.find("diff_attack"), std::string::npos) << text;
+    EXPECT_TRUE(CapturedMessages::Texts().empty());
 
     CapturedMessages::Clear();
     FreeCachedScripts();

@@ -215,10 +215,11 @@ TEST(GuiScreen, OwnerReplacingTheScreenDuringItsEventIsDeferred) {
     owner.screen = screen;
     owner.deleteOnCommand = true;
     log.clear();
-    // The widget's command deletes the screen; the widget and screen live until the event ends.
+    // The widget's command deletes the screen; the widget and screen live until the event ends,
+    // hidden at once, so nothing drawn during the rest of the event shows them.
     screen->OnKeyDown(CGuiWidget::kKeyEnter, 13);
     EXPECT_EQ(owner.commands, (std::vector<int32_t>{6}));
-    EXPECT_EQ(log, (std::vector<std::string>{"6 down 13", "6 deleted"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"6 down 13", "6 hide", "6 deleted"}));
     EXPECT_EQ(owner.screen, nullptr);
     // Outside an event the deletion is immediate.
     auto* idle = new CGuiScreen(&owner, 0, 0);
