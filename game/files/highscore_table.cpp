@@ -111,6 +111,6 @@ bool SaveLocalHighscores(const CHighscoreTables& tables) {
         return ReadLocalHighscores(bytes.data(), bytes.size(), read) == kHighscoreDifficulties;
     };
     return WriteDataFile(
-        kLocalHighscoreFileName, [&](CArchive& archive) { StoreTables(archive, tables); },
-        readable);
+        kLocalHighscoreFileName, [&](CArchive& archive) { StoreTables(archive, tables); }, readable,
+        kLocalHighscoreReadBytes);
 }
