@@ -117,6 +117,9 @@ private:
     void BindVertexArrays(const Buffer& buffer, uint32_t firstVertex, uint32_t vertexCount);
     void SpecifyArrays(const ArrayLayout& layout);
     void BindBackBuffer();
+    // The window's framebuffer, for drawing with the window's bottom-up rows.
+    void BindWindow();
+    void SetClipOrigin(bool topDown);
     void InvalidateState();
     uint32_t State(RenderState state) const { return m_states[static_cast<size_t>(state)]; }
     uint32_t StageState(uint32_t stage, TextureStageState type) const {
