@@ -443,13 +443,25 @@ void GlDevice::BindBackBuffer() {
     constexpr float kCentreOffset = 0.5f - 1.0f / 128.0f;
     const bool topDown = !m_direct;
     glBindFramebuffer(GL_FRAMEBUFFER, m_direct ? 0 : m_targets->framebuffers[m_back]);
+    SetClipOrigin(topDown);
+    glViewportIndexedf(0, kCentreOffset, topDown ? kCentreOffset : -kCentreOffset,
+                       static_cast<float>(m_width), static_cast<float>(m_height));
+    glDepthRange(0.0, 1.0);
+}
+
+// What the present draws into the window follows GL's own conventions, as the overlay's drawing
+// does: rows bottom-up, so its geometry and its scissor rectangles (which the clip origin does not
+// turn) land on the same pixels.
+void GlDevice::BindWindow() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SetClipOrigin(false);
+}
+
+void GlDevice::SetClipOrigin(bool topDown) {
     if (topDown != m_topDown) {
         glClipControl(topDown ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_ZERO_TO_ONE);
         m_topDown = topDown;
     }
-    glViewportIndexedf(0, kCentreOffset, topDown ? kCentreOffset : -kCentreOffset,
-                       static_cast<float>(m_width), static_cast<float>(m_height));
-    glDepthRange(0.0, 1.0);
 }
 
 // Only a window with one colour buffer keeps its picture across a present for sure (a second
@@ -590,8 +602,7 @@ void GlDevice::PresentFront(int windowWidth, int windowHeight) {
     const WindowFit shown = FitIntoWindow(width, height, windowWidth, windowHeight);
 
     m_direct = false;
-    BindBackBuffer();
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    BindWindow();
     ClearWindowBorder(shown.FillsWindow(windowWidth, windowHeight));
     const bool scaled = shown.width != width || shown.height != height;
     if (scaled && !m_presentProgramTried) {
@@ -608,6 +619,8 @@ void GlDevice::PresentFront(int windowWidth, int windowHeight) {
     }
     const bool overlay = static_cast<bool>(PresentOverlayFunctions().draw);
     if (overlay) {
+        // Over the whole window at its own pixels, whatever the frame's scale: the overlay's
+        // coordinates are the window's, as the pointer's are.
         glViewport(0, 0, windowWidth, windowHeight);
         PresentOverlayFunctions().draw();
     }
@@ -646,7 +659,6 @@ void GlDevice::ClearWindowBorder(bool frameCoversWindow) {
 void GlDevice::DrawFrontWithGamma(uint32_t frame, int left, int bottom, int width, int height) {
     Targets& t = *m_targets;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(left, bottom, width, height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
@@ -665,19 +677,18 @@ void GlDevice::DrawFrontWithGamma(uint32_t frame, int left, int bottom, int widt
     const GLint filter = ownSize ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    // The frame's first row is its top; the window's is its bottom.
     glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(0, 0);
-    glVertex2f(-1, -1);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, -1);
     glTexCoord2f(0, 1);
-    glVertex2f(-1, 1);
+    glVertex2f(-1, -1);
     glTexCoord2f(1, 1);
+    glVertex2f(1, -1);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, 1);
+    glTexCoord2f(1, 0);
     glVertex2f(1, 1);
     glEnd();
     glUseProgram(0);
-    // The saved draw-buffer state names the back buffer's attachment, so it returns there first.
-    BindBackBuffer();
     glPopAttrib();
 }
 

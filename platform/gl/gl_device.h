@@ -12,8 +12,9 @@
 namespace platform {
 
 // What is drawn into the window over the presented frame (the developer dialogs): draw runs in
-// every Present with the window's framebuffer bound, contextLost before a device deletes its GL
-// context, while that context is still current. Empty functions remove it.
+// every Present with the window's framebuffer bound and GL's own conventions (rows bottom-up, the
+// viewport the whole window at its own pixels, whatever the frame's scale), contextLost before a
+// device deletes its GL context, while that context is still current. Empty functions remove it.
 struct PresentOverlay {
     std::function<void()> draw;
     std::function<void()> contextLost;
@@ -117,6 +118,9 @@ private:
     void BindVertexArrays(const Buffer& buffer, uint32_t firstVertex, uint32_t vertexCount);
     void SpecifyArrays(const ArrayLayout& layout);
     void BindBackBuffer();
+    // The window's framebuffer, for drawing with the window's bottom-up rows.
+    void BindWindow();
+    void SetClipOrigin(bool topDown);
     void InvalidateState();
     uint32_t State(RenderState state) const { return m_states[static_cast<size_t>(state)]; }
     uint32_t StageState(uint32_t stage, TextureStageState type) const {

@@ -51,6 +51,21 @@ void PrepareFixedFunction() {
     glMatrixMode(GL_MODELVIEW);
 }
 
+// The back end asks the window system where the pointer is, and X11 answers from a record that
+// stops being renewed while the pointer is grabbed, as the back end grabs it for as long as a
+// button is held: a dialog dragged by its title bar would stay where it was. The window's own
+// motion events keep the place current, in the window's coordinates, inside it or not.
+void TakePointerFromWindowEvents(SDL_Window* window) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (!ImGui::IsMousePosValid(&io.MousePos) || SDL_GetMouseFocus() != window) {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    io.MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+}
+
 }  // namespace
 
 std::unique_ptr<DialogLayer> DialogLayer::Create(Window& window, std::function<void()> draw) {
@@ -58,7 +73,7 @@ std::unique_ptr<DialogLayer> DialogLayer::Create(Window& window, std::function<v
     if (!context) {
         return nullptr;
     }
-    std::unique_ptr<DialogLayer> layer(new DialogLayer(std::move(draw)));
+    std::unique_ptr<DialogLayer> layer(new DialogLayer(window, std::move(draw)));
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
@@ -78,7 +93,8 @@ std::unique_ptr<DialogLayer> DialogLayer::Create(Window& window, std::function<v
     return layer;
 }
 
-DialogLayer::DialogLayer(std::function<void()> draw) : m_draw(std::move(draw)) {}
+DialogLayer::DialogLayer(Window& window, std::function<void()> draw)
+    : m_window(window), m_draw(std::move(draw)) {}
 
 DialogLayer::~DialogLayer() {
     SetLoopHooks({});
@@ -103,6 +119,7 @@ void DialogLayer::Frame() {
     m_building = true;
     ImGui_ImplOpenGL2_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    TakePointerFromWindowEvents(NativeWindow(m_window));
     ImGui::NewFrame();
     m_draw();
     ImGui::Render();

@@ -21,10 +21,11 @@ public:
     DialogLayer& operator=(const DialogLayer&) = delete;
 
 private:
-    explicit DialogLayer(std::function<void()> draw);
+    DialogLayer(Window& window, std::function<void()> draw);
     void Frame();
     void Render();
 
+    Window& m_window;
     std::function<void()> m_draw;
     // Between a frame's start and its end the last draw data is being rebuilt: nothing to show.
     bool m_building = false;

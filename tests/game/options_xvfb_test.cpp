@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/posix/clock.h"
@@ -13,55 +14,30 @@
 
 namespace {
 
-uint32_t Be32(const std::string& bytes, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 |
-           static_cast<uint8_t>(bytes[at + 1]) << 16 | static_cast<uint8_t>(bytes[at + 2]) << 8 |
-           static_cast<uint8_t>(bytes[at + 3]);
-}
-
 uint32_t Le32(const std::string& bytes, size_t at) {
     return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
            static_cast<uint8_t>(bytes[at + 2]) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
 }
 
-// The mean of the colour bytes inside the rectangle of the server's screen, read from its XWD
-// framebuffer file (32 bits per pixel); -1 when the file is not such a picture.
-double MeanBrightness(const std::string& framebuffer, const Rect& rect) {
-    const std::string xwd = ReadWholeFile(framebuffer);
-    if (xwd.size() < 100) {
-        return -1;
-    }
-    const uint32_t headerSize = Be32(xwd, 0);
-    const uint32_t width = Be32(xwd, 16);
-    const uint32_t height = Be32(xwd, 20);
-    const uint32_t bitsPerPixel = Be32(xwd, 44);
-    const uint32_t bytesPerLine = Be32(xwd, 48);
-    const uint32_t colours = Be32(xwd, 76);
-    const size_t pixels = size_t{headerSize} + size_t{colours} * 12;
-    if (bitsPerPixel != 32 || rect.x < 0 || rect.y < 0 || uint32_t(rect.x + rect.width) > width ||
-        uint32_t(rect.y + rect.height) > height ||
-        xwd.size() < pixels + size_t{bytesPerLine} * height) {
+// The mean of the colour bytes of the picture; -1 without one.
+double MeanBrightness(const std::optional<platform::Image>& picture) {
+    if (!picture) {
         return -1;
     }
     double sum = 0;
-    for (int y = rect.y; y < rect.y + rect.height; ++y) {
-        const size_t row = pixels + size_t(y) * bytesPerLine;
-        for (int x = rect.x; x < rect.x + rect.width; ++x) {
-            for (size_t c = 0; c < 3; ++c) {
-                sum += static_cast<uint8_t>(xwd[row + size_t(x) * 4 + c]);
-            }
-        }
+    for (size_t i = 0; i < picture->pixels.size(); i += 4) {
+        sum += picture->pixels[i] + picture->pixels[i + 1] + picture->pixels[i + 2];
     }
-    return sum / (3.0 * rect.width * rect.height);
+    return sum / (3.0 * picture->width * picture->height);
 }
 
 class OptionsEndToEnd : public ::testing::Test {
 protected:
     void Keys(const std::string& keys) { PressKeys(m_server.Display(), m_window, keys); }
     double Brightness() {
-        return MeanBrightness(m_framebuffer.File("Xvfb_screen0"),
-                              WindowRect(m_window, m_server.Display()));
+        return MeanBrightness(ReadScreen(m_framebuffer.File("Xvfb_screen0"),
+                                         WindowRect(m_window, m_server.Display())));
     }
 
     TempDir m_framebuffer;

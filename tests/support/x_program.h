@@ -37,9 +37,9 @@ inline std::ostream& operator<<(std::ostream& out, const Rect& rect) {
     return out << rect.width << "x" << rect.height << " at " << rect.x << "," << rect.y;
 }
 
-// An X server of its own, for a screen size the shared one does not have. With a framebuffer
-// directory it keeps its screen there as the file "Xvfb_screen0" (XWD), which shows the picture
-// as the window system has it.
+// An X server of its own, for a screen size the shared one does not have or for the picture on
+// its screen: with a framebuffer directory it keeps its screen there as the file "Xvfb_screen0"
+// (XWD, see ReadScreen), which shows the picture as the window system has it.
 class XServer {
 public:
     explicit XServer(const std::string& screen, const std::string& framebufferDirectory = "") {
@@ -165,6 +165,55 @@ private:
     pid_t m_child = -1;
     bool m_ended = false;
 };
+
+// The screen of an X server started with a framebuffer directory, from its file "Xvfb_screen0"
+// (XWD, 32 bits a pixel), and the part a rectangle of it covers; nothing when the file is not
+// such a picture or the rectangle is not inside it.
+inline std::optional<platform::Image> ReadScreen(const std::string& framebuffer, const Rect& part) {
+    const std::string xwd = ReadWholeFile(framebuffer);
+    if (xwd.size() < 100) {
+        return std::nullopt;
+    }
+    const auto word = [&xwd](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(xwd[at])) << 24 |
+               static_cast<uint32_t>(static_cast<uint8_t>(xwd[at + 1])) << 16 |
+               static_cast<uint32_t>(static_cast<uint8_t>(xwd[at + 2])) << 8 |
+               static_cast<uint8_t>(xwd[at + 3]);
+    };
+    const uint32_t width = word(16);
+    const uint32_t height = word(20);
+    const bool mostFirst = word(28) != 0;
+    const uint32_t bytesPerLine = word(48);
+    const uint32_t masks[3] = {word(56), word(60), word(64)};
+    const size_t pixels = size_t{word(0)} + size_t{word(76)} * 12;
+    if (word(44) != 32 || part.x < 0 || part.y < 0 || part.width <= 0 || part.height <= 0 ||
+        uint32_t(part.x + part.width) > width || uint32_t(part.y + part.height) > height ||
+        bytesPerLine < width * 4 || xwd.size() < pixels + size_t{bytesPerLine} * height) {
+        return std::nullopt;
+    }
+    platform::Image image(static_cast<uint32_t>(part.width), static_cast<uint32_t>(part.height));
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const size_t at = pixels + size_t(part.y + y) * bytesPerLine + size_t(part.x + x) * 4;
+            uint32_t value = 0;
+            for (size_t i = 0; i < 4; ++i) {
+                const uint32_t byte = static_cast<uint8_t>(xwd[at + (mostFirst ? i : 3 - i)]);
+                value = value << 8 | byte;
+            }
+            uint8_t* out = image.At(x, y);
+            for (size_t c = 0; c < 3; ++c) {
+                uint32_t mask = masks[c];
+                uint32_t channel = value & mask;
+                for (; mask != 0 && (mask & 1) == 0; mask >>= 1) {
+                    channel >>= 1;
+                }
+                out[c] = static_cast<uint8_t>(channel);
+            }
+            out[3] = 255;
+        }
+    }
+    return image;
+}
 
 // Runs xdotool on the given display, or on the test's own when it is empty.
 inline std::string Xdotool(const std::string& display, const std::string& arguments) {

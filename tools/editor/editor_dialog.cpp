@@ -23,7 +23,9 @@ float CSliderControl::Fraction() const {
 }
 
 void CSliderControl::SetFraction(float fraction) {
-    SetPosition(minimum + static_cast<int>(static_cast<float>(maximum - minimum) * fraction));
+    // Clamped before the conversion, which has no value for a float beyond int or not a number.
+    const float within = fraction > 0 ? std::min(fraction, 1.0f) : 0.0f;
+    SetPosition(minimum + static_cast<int>(static_cast<float>(maximum - minimum) * within));
 }
 
 void CSliderControl::SetPosition(int value) {

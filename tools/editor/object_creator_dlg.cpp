@@ -45,6 +45,9 @@ bool CObjectCreatorDlg::OnOK() {
     if (script.empty()) {
         return false;
     }
+    // The copy's end puts the process-wide path settings back to their defaults; the level's
+    // come back after it, so a path saved later keeps them.
+    const CPathSettingsKeeper settings;
     std::unique_ptr<CGfxCameraPath> path = BuildPathCopy(m_path);
     if (!path) {
         SetCaption(kNoPath);

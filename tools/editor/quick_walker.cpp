@@ -26,7 +26,9 @@ void CQuickWalker::ShowSpeed() {
 }
 
 void CQuickWalker::FollowWalk() {
-    positionSlider.SetFraction(m_editor.walkPosition / EndTime());
+    // Keys all at one place make a path that ends where it starts: the walk is at its start.
+    const float end = EndTime();
+    positionSlider.SetFraction(end > 0 ? m_editor.walkPosition / end : 0.0f);
 }
 
 void CQuickWalker::OnInitDialog() {

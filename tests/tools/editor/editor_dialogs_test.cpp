@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/level/camera_path.h"
@@ -107,6 +109,57 @@ TEST_F(EditorDialogTest, TheQuickWalkersSlidersFollowTheirFormulas) {
     walker.OnClose();
     EXPECT_FALSE(editor.walking);
     EXPECT_FALSE(walker.IsOpen());
+}
+
+// Two keys at one place make a path of length 0: the walker shows its start and puts the camera
+// there, with no division by that length.
+TEST_F(EditorDialogTest, TheQuickWalkerOnAPathOfLengthZeroStaysAtItsStart) {
+    FakeClock clock(10);
+    CEditorMode editor;
+    PutCamera(30, 0, 0);
+    editor.OnKeyDown(0x20, 0);
+    editor.OnKeyDown(0x20, 0);
+    editor.walkPosition = 5;
+    CQuickWalker walker(editor);
+    ASSERT_NE(editor.GetWalkPath(), nullptr);
+    ASSERT_EQ(editor.GetWalkPath()->GetEndTime(), 0.0f);
+    EXPECT_EQ(walker.positionSlider.position, 0);
+
+    walker.OnPositionScroll(60);
+    EXPECT_EQ(editor.walkPosition, 0.0f);
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    Camera()->GetPosition(x, y, z);
+    EXPECT_NEAR(x, 30.0f, 0.01f);
+    EXPECT_NEAR(y, 0.0f, 0.01f);
+    EXPECT_NEAR(z, 0.0f, 0.01f);
+
+    walker.OnPlay();
+    walker.OnTimer();
+    EXPECT_EQ(walker.positionSlider.position, 0);
+    clock.Advance(100);
+    editor.OnFrame();
+    EXPECT_FALSE(editor.walking) << "the walk is past the end at once";
+}
+
+// A fraction beyond the range, or none at all, puts the slider at an end of its range.
+TEST(SliderControlTest, AFractionOutsideTheRangeStopsAtItsEnds) {
+    const std::pair<float, int> cases[] = {
+        {0.5f, 60},
+        {1.5f, 100},
+        {1e30f, 100},
+        {std::numeric_limits<float>::infinity(), 100},
+        {-2.0f, 20},
+        {-std::numeric_limits<float>::infinity(), 20},
+        {std::numeric_limits<float>::quiet_NaN(), 20},
+    };
+    for (const auto& [fraction, position] : cases) {
+        CSliderControl slider;
+        slider.minimum = 20;
+        slider.SetFraction(fraction);
+        EXPECT_EQ(slider.position, position) << fraction;
+    }
 }
 
 TEST_F(EditorDialogTest, WithTheSpeedSliderAtItsMinimumTheWalkStands) {

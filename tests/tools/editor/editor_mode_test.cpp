@@ -249,6 +249,46 @@ TEST_F(EditorModeTest, TheWalkCopyKeepsThePathSettingsOfTheLevel) {
     EXPECT_EQ(samples, 7);
 }
 
+// The creator's built copy of the path goes when it is done; the level's path settings stay, and
+// the path saved on leaving carries them.
+TEST_F(EditorModeTest, TheRandomCreatorKeepsThePathSettingsOfTheLevel) {
+    struct Case {
+        const char* name;
+        float distance;
+        int samples;
+        int keys;
+    };
+    const Case cases[] = {
+        {"a level's distance", 60.0f, kDefaultCameraPathSamples, 2},
+        {"a level's distance and samples", 2.5f, 7, 3},
+        {"too few keys to place anything", 60.0f, 12, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto editor = Start();
+        SetCameraPathDistance(c.distance);
+        SetCameraPathSamples(c.samples);
+        for (int key = 0; key < c.keys; ++key) {
+            PutCamera(100.0f * static_cast<float>(key), 0, 0);
+            Press(*editor, kSpace);
+        }
+        CObjectCreatorDlg creator(*editor, Path(*editor));
+        creator.script = "crate";
+        EXPECT_EQ(creator.OnOK(), c.keys > 1);
+        EXPECT_EQ(GetCameraPathDistance(), c.distance);
+        EXPECT_EQ(GetCameraPathSamples(), c.samples);
+        editor.reset();
+        const std::string bytes = ReadFile("stage-path.campath");
+        ASSERT_GE(bytes.size(), 8u);
+        float distance = 0;
+        int32_t samples = 0;
+        std::memcpy(&distance, bytes.data(), 4);
+        std::memcpy(&samples, bytes.data() + 4, 4);
+        EXPECT_EQ(distance, c.distance);
+        EXPECT_EQ(samples, c.samples);
+    }
+}
+
 TEST_F(EditorModeTest, AQuickWalkerOnOneKeyLeavesThePathAndItsWalkEndsPastOne) {
     FakeClock clock(1000);
     auto editor = Start();
