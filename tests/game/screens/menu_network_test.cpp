@@ -56,7 +56,7 @@ Bytes Cache(const std::vector<std::string>& entries) {
 class NetworkMenuTest : public mptest::GameFixture {
 public:
     void SetUp() override {
-        GameFixture::SetUp();
+        mptest::GameFixture::SetUp();
         m_host = std::make_unique<nettest::Host>();
         ASSERT_TRUE(m_host->listening_ok);
         SetPort(m_host->port);
@@ -64,7 +64,7 @@ public:
     void TearDown() override {
         m_host.reset();
         unsetenv(kGamePortVariable);
-        GameFixture::TearDown();
+        mptest::GameFixture::TearDown();
     }
     static void SetPort(uint32_t port) {
         setenv(kGamePortVariable, std::to_string(port).c_str(), 1);
