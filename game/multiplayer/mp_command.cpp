@@ -119,7 +119,7 @@ void CMPLoadLevel::Serialize(CArchive& archive) {
 
 void CMPLoadLevel::Execute(CMainStage& game, CPlayerState& state) {
     // Only the host starts levels; a second host is ignored.
-    if (state.m_host) {
+    if (state.m_host || !game.m_partnerLevelStarts.Admit(timeGetTime())) {
         return;
     }
     state.m_cooperative = m_cooperative != 0;

@@ -8,7 +8,7 @@
 #include "game/files/game_settings.h"
 #include "game/files/highscore_table.h"
 #include "game/multiplayer/mp_cursor_exchange.h"
-#include "game/multiplayer/mp_shot_limit.h"
+#include "game/multiplayer/mp_limits.h"
 #include "game/play/gui_cursor.h"
 #include "game/play/play_hud.h"
 #include "game/play/player_state.h"
@@ -211,8 +211,9 @@ public:
     float m_hurtFlashStrength = 0;
     // The cursor points of both players.
     CMPCursorExchange m_cursorExchange;
-    // What the partner's shots may make here.
+    // What the partner's shots and level starts may make here.
     CMPShotLimit m_remoteShots;
+    CMPLevelStartLimit m_partnerLevelStarts;
     // The enemy or powerup under the cursor; resolves to null once its node is gone.
     CGfxWeakNode m_targetHandle;
     // The far end of the last pick ray: the cursor point the partner sees.

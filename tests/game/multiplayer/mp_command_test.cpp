@@ -16,6 +16,7 @@
 #include "game/combat/powerup.h"
 #include "game/stage/difficulty.h"
 #include "tests/game/multiplayer/mp_fixture.h"
+#include "tests/support/fake_clock.h"
 
 using datagen::NetBodyByIndex;
 using datagen::NetBodyByName;
@@ -138,6 +139,9 @@ TEST_F(MPCommandTest, TheTenMessagesByNameThenByIndex) {
     EXPECT_TRUE(enemy.IsDying());
     EXPECT_EQ(m_game->m_cursorExchange.GetRemotePoint().z, 300.0f);
 
+    // The host's restart comes after its own level load and a few keys.
+    FakeClock clock(timeGetTime());
+    clock.Advance(CMPLevelStartLimit::kIntervalMs);
     uint32_t index = 0;
     for (const Golden& g : golden) {
         SCOPED_TRACE(g.name);

@@ -1,6 +1,7 @@
-// What the partner's shots may make here: a rate a player can reach and a ceiling of live shots,
-// also under a flood of valid shot messages.
-#include "game/multiplayer/mp_shot_limit.h"
+// What the partner's messages may make here: shots at a rate a player can reach and up to a
+// ceiling of live ones, level starts no faster than a host can make them, also under floods of
+// valid messages.
+#include "game/multiplayer/mp_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -124,4 +125,27 @@ TEST_F(ShotFloodTest, AFloodOfShotsStaysUnderTheCap) {
     EXPECT_LE(made, CMPShotLimit::kBurst + kFrames * kFrameMs / CMPShotLimit::kShotIntervalMs);
     m_engine.GetScene()->FlushDeletions();
     EXPECT_EQ(m_game->m_remoteShots.CountLive(), LiveRemoteShots());
+}
+
+namespace {
+
+class LevelStartFloodTest : public mptest::GameFixture {};
+
+}  // namespace
+
+// A host starts a level from its menus or restarts it, after its own load and a few keys; a
+// flood of level starts (one every 10 ms for a second here) loads one level per interval.
+TEST_F(LevelStartFloodTest, LevelStartsComeNoFasterThanAHostMakesThem) {
+    FakeClock clock(timeGetTime());
+    nettest::CaptureSocket host(m_game.get());
+    host.QueueReceive(new CNetObject);
+    host.Feed(Frame(NetBodyByName("CMPLoadLevel", Concat({U32(1), U32(0), U32(0)}))));
+    for (uint32_t ms = 10; ms <= 1000; ms += 10) {
+        clock.Advance(10);
+        host.Feed(Frame(NetBodyByIndex(0, Concat({U32(1), U32(0), U32(0)}))));
+    }
+    EXPECT_FALSE(host.IsConnectionLost());
+    const size_t starts =
+        size_t(std::count(m_game->log.begin(), m_game->log.end(), "start level 1"));
+    EXPECT_EQ(starts, 1 + 1000 / CMPLevelStartLimit::kIntervalMs);
 }

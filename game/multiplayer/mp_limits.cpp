@@ -1,25 +1,31 @@
-#include "game/multiplayer/mp_shot_limit.h"
+#include "game/multiplayer/mp_limits.h"
 
 #include <algorithm>
 
-bool CMPShotLimit::Admit(uint32_t now) {
-    const uint32_t most = kShotIntervalMs * kBurst;
+CMPRateLimit::CMPRateLimit(uint32_t intervalMs, uint32_t burst)
+    : m_intervalMs(intervalMs), m_most(intervalMs * burst), m_credit(m_most) {}
+
+bool CMPRateLimit::Admit(uint32_t now) {
     if (m_started) {
-        m_credit = std::min<uint64_t>(uint64_t{m_credit} + (now - m_lastAdmit), most);
+        m_credit = uint32_t(std::min<uint64_t>(uint64_t{m_credit} + (now - m_last), m_most));
     }
     m_started = true;
-    m_lastAdmit = now;
-    if (m_credit < kShotIntervalMs) {
+    m_last = now;
+    if (m_credit < m_intervalMs) {
+        return false;
+    }
+    m_credit -= m_intervalMs;
+    return true;
+}
+
+bool CMPShotLimit::Admit(uint32_t now) {
+    if (!m_rate.Admit(now)) {
         return false;
     }
     if (m_live.size() >= kMostLive) {
         ForgetGone();
-        if (m_live.size() >= kMostLive) {
-            return false;
-        }
     }
-    m_credit -= kShotIntervalMs;
-    return true;
+    return m_live.size() < kMostLive;
 }
 
 void CMPShotLimit::Track(const CGfxNode* node) {
