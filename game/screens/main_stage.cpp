@@ -265,6 +265,10 @@ void CMainStage::ReturnToWaiting() {
 }
 
 void CMainStage::LeaveLostNetworkMenu() {
+    if (m_host && !m_partnerEstablished) {
+        ReturnToWaiting();
+        return;
+    }
     ClearLevelEnd();
     CloseConnection();
     if (auto* list = dynamic_cast<CMenuServerList*>(m_screen)) {

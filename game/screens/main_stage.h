@@ -139,8 +139,9 @@ private:
     // A host whose peer went before answering a level start waits on its port for a player
     // again.
     void ReturnToWaiting();
-    // A connection lost in a network menu, where no level shows the loss: the server list says so,
-    // any other menu gives way to the multiplayer screen over the menu's background ride.
+    // A connection lost in a network menu, where no level shows the loss: a host without a partner
+    // waits again, the server list says so, any other menu gives way to the multiplayer screen
+    // over the menu's background ride.
     void LeaveLostNetworkMenu();
     // Leaves a level for the menu's background ride, as End game does.
     void ReturnToRide();
