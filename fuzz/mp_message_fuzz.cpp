@@ -61,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CMainStage& game = Game();
     game.NewGame();
+    // Each input meets the partner's limits afresh, so it runs the same way whatever came before.
+    game.m_remoteShots = CMPShotLimit();
+    game.m_partnerLevelStarts = CMPLevelStartLimit();
     game.m_host = (data[0] & datagen::kMPHost) != 0;
     game.m_cooperative = (data[0] & datagen::kMPCooperative) != 0;
     if (data[0] & datagen::kMPInLevel) {

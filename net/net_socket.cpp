@@ -109,7 +109,10 @@ bool CNetSocket::ReceiveInto(CNetPacket* head) {
     }
     head->m_done += static_cast<uint32_t>(received);
     m_lastReceiveProgress = m_pumpClock;
-    m_messageStarted = true;
+    if (!m_messageStarted) {
+        m_messageStarted = true;
+        m_messageStart = m_pumpClock;
+    }
     if (!head->OnBytesReceived(head->m_done)) {
         OnError(WSAECONNABORTED);
         return false;
@@ -228,11 +231,12 @@ bool CNetSocket::HasTimedOut() const {
     if (m_sendQueue.head && m_pumpClock - m_lastSendProgress >= kSendStallTimeoutMs) {
         return true;
     }
-    const uint32_t quiet = m_pumpClock - m_lastReceiveProgress;
-    if (m_messageStarted && m_receiveQueue.head && quiet >= kPartialMessageTimeoutMs) {
+    // A peer that sends a byte now and then would keep a quiet-time count going for ever.
+    if (m_messageStarted && m_receiveQueue.head &&
+        m_pumpClock - m_messageStart >= kPartialMessageTimeoutMs) {
         return true;
     }
-    return m_idleTimeout != 0 && quiet >= m_idleTimeout;
+    return m_idleTimeout != 0 && m_pumpClock - m_lastReceiveProgress >= m_idleTimeout;
 }
 
 void CNetSocket::OnPumpPass() {

@@ -32,9 +32,9 @@ public:
 // - one read event takes at most kMaxMessagesPerPump messages or kReceiveBudgetMs; the rest waits
 //   for the next pass, in order, so a flood cannot hold up the frame;
 // - more than the send-queue cap waiting to be sent fails the connection (WSAENOBUFS);
-// - a send queue that moves no byte for kSendStallTimeoutMs, a message that stays partly
-//   received for kPartialMessageTimeoutMs and, when an idle timeout is set, a peer that sends
-//   nothing for that long fail it too (WSAETIMEDOUT);
+// - a send queue that moves no byte for kSendStallTimeoutMs, a message not whole
+//   kPartialMessageTimeoutMs after its first byte came (however its bytes trickle in) and, when
+//   an idle timeout is set, a peer that sends nothing for that long fail it too (WSAETIMEDOUT);
 // - a listening socket accepts one peer; every later connection is closed at once.
 // Timeouts count only time the program spends pumping: a pass that comes late (a level load) adds
 // at most kLongestCountedPassMs, so the program's own pauses are not held against the peer.
@@ -45,8 +45,6 @@ public:
     static constexpr uint32_t kDefaultMaxSendQueueBytes = 1024 * 1024;
     static constexpr uint32_t kSendStallTimeoutMs = 10000;
     static constexpr uint32_t kPartialMessageTimeoutMs = 5000;
-    // The idle timeout a running level's traffic allows: cursor updates come ten times a second.
-    static constexpr uint32_t kLevelIdleTimeoutMs = 5000;
     static constexpr uint32_t kLongestCountedPassMs = 1000;
     // Connections refused in one accept event; any further ones wait for the next pass.
     static constexpr int kMostRefusalsPerPass = 16;
@@ -74,7 +72,7 @@ public:
     // Bytes of the packets waiting in the send queue, the one being sent included.
     uint64_t GetSendQueueBytes() const { return m_sendQueueBytes; }
     void SetMaxSendQueueBytes(uint64_t bytes) { m_maxSendQueueBytes = bytes; }
-    // 0 (the default) turns it off: outside a level a silent peer is normal.
+    // 0 (the default) turns it off: a silent peer is normal unless its owner waits for an answer.
     void SetIdleTimeout(uint32_t milliseconds);
     uint32_t GetIdleTimeout() const { return m_idleTimeout; }
 
@@ -116,4 +114,6 @@ private:
     uint32_t m_lastReceiveProgress = 0;
     uint32_t m_lastSendProgress = 0;
     bool m_messageStarted = false;
+    // When the first byte of the message being received came.
+    uint32_t m_messageStart = 0;
 };

@@ -10,7 +10,7 @@
 #include "game/play/player_state.h"
 #include "game/screens/main_stage.h"
 #include "game/stage/difficulty.h"
-#include "gfx/gui/gui_edit_field.h"
+#include "platform/posix/clock.h"
 
 const CRuntimeClass CMPCommand::classCMPCommand{"CMPCommand", 0, &CreateObjectOf<CMPCommand>,
                                                 &CNetObject::classCNetObject};
@@ -54,20 +54,6 @@ void Require(CArchive& archive, bool check) {
     }
 }
 
-// The live object the reference names when it is of the expected kind. A reference to nothing
-// is a normal race (the object died on this side first); one to an object of another kind is a
-// peer out of step, and fails the decoding.
-template <class T>
-T* ReadSharedObject(CNetObject& message, CArchive& archive) {
-    CNetSharedBase* object = message.ReadObjectRef();
-    if (!object) {
-        return nullptr;
-    }
-    T* typed = dynamic_cast<T*>(object);
-    Require(archive, typed != nullptr);
-    return typed;
-}
-
 bool InRunningLevel(const CMainStage& game) {
     return game.m_inLevel && !game.m_levelEnded;
 }
@@ -106,7 +92,9 @@ void CMPCommand::OnReceiveComplete() {
 }
 
 void CMPCommand::OnError(int errorCode) {
-    if (CPlayerState* state = CPlayerState::GetCurrent()) {
+    // A message of a connection the game has already let go of tells nothing about the current one.
+    CPlayerState* state = CPlayerState::GetCurrent();
+    if (state && state->GetConnection() == GetSocket()) {
         state->OnConnectionLost();
     }
     CNetObject::OnError(errorCode);
@@ -131,7 +119,7 @@ void CMPLoadLevel::Serialize(CArchive& archive) {
 
 void CMPLoadLevel::Execute(CMainStage& game, CPlayerState& state) {
     // Only the host starts levels; a second host is ignored.
-    if (state.m_host) {
+    if (state.m_host || !game.m_partnerLevelStarts.Admit(timeGetTime())) {
         return;
     }
     state.m_cooperative = m_cooperative != 0;
@@ -193,14 +181,16 @@ void CMPShot::Serialize(CArchive& archive) {
 }
 
 void CMPShot::Execute(CMainStage& game, CPlayerState& /*state*/) {
-    if (!InRunningLevel(game)) {
+    if (!InRunningLevel(game) || !game.m_remoteShots.Admit(timeGetTime())) {
         return;
     }
     auto* shot = new CShot(m_origin, &m_direction, nullptr, CShot::kRemotePlayer, m_spell);
     // Without a scene the shot was given no node, and nobody else would free it.
     if (!shot->GetOwner()) {
         delete shot;
+        return;
     }
+    game.m_remoteShots.Track(shot->GetOwner());
 }
 
 const CRuntimeClass* CMPStateUpdate::GetRuntimeClass() const {
@@ -234,7 +224,8 @@ void CMPRemoveEnemy::Serialize(CArchive& archive) {
         WriteObject(m_enemy);
         return;
     }
-    m_enemy = ReadSharedObject<CEnemy>(*this, archive);
+    // An enemy that died here first, or an object of another kind, is none.
+    m_enemy = ReadObject<CEnemy>();
 }
 
 void CMPRemoveEnemy::Execute(CMainStage& game, CPlayerState& /*state*/) {
@@ -252,7 +243,7 @@ void CMPRemovePowerup::Serialize(CArchive& archive) {
         WriteObject(m_powerup);
         return;
     }
-    m_powerup = ReadSharedObject<CPowerup>(*this, archive);
+    m_powerup = ReadObject<CPowerup>();
 }
 
 void CMPRemovePowerup::Execute(CMainStage& game, CPlayerState& /*state*/) {
@@ -265,23 +256,18 @@ const CRuntimeClass* CMPChatMessage::GetRuntimeClass() const {
     return &classCMPChatMessage;
 }
 
-bool CMPChatMessage::IsAcceptable(const CString& text) {
-    return text.size() <= kMaxLength && std::all_of(text.begin(), text.end(), [](char character) {
-               return CGuiEditField::IsPrintable(static_cast<uint8_t>(character));
-           });
-}
-
 void CMPChatMessage::Serialize(CArchive& archive) {
     if (archive.IsStoring()) {
         archive << m_text;
         return;
     }
     archive >> m_text;
-    Require(archive, IsAcceptable(m_text));
 }
 
 void CMPChatMessage::Execute(CMainStage& game, CPlayerState& /*state*/) {
-    if (InRunningLevel(game)) {
+    // Once the level has shown its end the HUD is gone, and the line would stand over the
+    // statistics and the menus.
+    if (game.IsLevelPlaying()) {
         game.ShowChatLine(m_text);
     }
 }

@@ -140,14 +140,16 @@ public:
     CPowerup* m_powerup = nullptr;
 };
 
-// A typed chat line, the text alone.
+// A typed chat line, the text alone, whole: the line has no limit of its own, and the receiver
+// takes any text one message can carry. What the screen cannot show is cut there.
 class CMPChatMessage : public CMPCommand {
 public:
     static const CRuntimeClass classCMPChatMessage;
-    static constexpr size_t kMaxLength = 255;
+    // The longest text that still fits one message body with its class tag and length prefix.
+    static constexpr size_t kMaxLength = CNetDynPacket::kMaxBodySize - 64;
 
     CMPChatMessage() = default;
-    // A longer line is cut, so that the partner never refuses this side's own message.
+    // Only a text beyond what one message carries is cut, so the partner never refuses it.
     explicit CMPChatMessage(CString text) : m_text(std::move(text)) {
         if (m_text.size() > kMaxLength) {
             m_text.resize(kMaxLength);
@@ -156,9 +158,6 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override;
     void Serialize(CArchive& archive) override;
     void Execute(CMainStage& game, CPlayerState& state) override;
-
-    // Printable characters only, at most kMaxLength of them.
-    static bool IsAcceptable(const CString& text);
 
     CString m_text;
 };

@@ -19,6 +19,7 @@
 #include "game/play/ride_motion.h"
 #include "game/play/target_picker.h"
 #include "game/stage/difficulty.h"
+#include "gfx/2d/font.h"
 #include "gfx/device/display.h"
 #include "gfx/engine/engine.h"
 #include "gfx/gui/gui_edit_field.h"
@@ -100,6 +101,8 @@ constexpr float kShakeRate = 10;
 // The camera bobs over 1600 ms while the countdown runs.
 constexpr uint32_t kBobPeriod = 1600;
 constexpr float kLevelEndMillis = 2500;
+// The chat labels keep the same margin on the right as on the left.
+constexpr float kChatMargin = 0.05f;
 
 // The localized key of a spell message code, or null for a code without one.
 const char* MessageKey(int32_t code) {
@@ -158,6 +161,72 @@ const char* ShieldIcon(int32_t shield, bool active) {
     static const char* const kActive[] = {"ikon_sh_act_fire", "ikon_sh_act_tusker",
                                           "ikon_sh_act_ice", "ikon_sh_act_dragon"};
     return active ? kActive[shield] : kInactive[shield];
+}
+
+// The share of the screen's width the character takes in the label; 0 with a font that places
+// no glyphs, whose text shows nothing.
+float CharacterShare(CGfx2DText& label, uint8_t character) {
+    const CGfxFont* font = label.GetFont();
+    uint32_t textureWidth = 0;
+    uint32_t textureHeight = 0;
+    if (font) {
+        font->GetTextureSize(textureWidth, textureHeight);
+    }
+    if (textureWidth == 0) {
+        return 0;
+    }
+    float scaleX = 0;
+    float scaleY = 0;
+    label.GetScale(scaleX, scaleY);
+    return float(font->GetCharWidth(character)) * scaleX / float(textureWidth);
+}
+
+float TextShare(CGfx2DText& label, const CString& text) {
+    float share = 0;
+    for (char character : text) {
+        share += CharacterShare(label, uint8_t(character));
+    }
+    return share;
+}
+
+// The screen's width from the label's left edge to the margin on the right.
+float RoomRightOf(CGfx2DText& label) {
+    float x = 0;
+    float y = 0;
+    label.GetPos(x, y);
+    return 1.0f - kChatMargin - x;
+}
+
+// The printable characters of the text from its start, as many as take at most the room.
+CString FittingStart(CGfx2DText& label, const CString& text, float room) {
+    CString shown;
+    float used = 0;
+    for (char character : text) {
+        const auto code = uint8_t(character);
+        if (!CGuiEditField::IsPrintable(code)) {
+            continue;
+        }
+        used += CharacterShare(label, code);
+        if (used > room || shown.size() >= CGfx2DText::kMaxCharacters) {
+            break;
+        }
+        shown += character;
+    }
+    return shown;
+}
+
+// The end of the text, as many characters as take at most the room.
+CString FittingEnd(CGfx2DText& label, const CString& text, float room) {
+    size_t begin = text.size();
+    float used = 0;
+    while (begin > 0 && text.size() - begin < CGfx2DText::kMaxCharacters) {
+        used += CharacterShare(label, uint8_t(text[begin - 1]));
+        if (used > room) {
+            break;
+        }
+        --begin;
+    }
+    return text.substr(begin);
 }
 
 CGfxString Decimal(int32_t value) {
@@ -285,7 +354,8 @@ bool CPlayStage::TypeChat(uint32_t code, uint8_t character) {
     if (character == 0) {
         return false;
     }
-    // The line goes to the partner whole, whose messages take printable characters only.
+    // The line goes to the partner whole; it stops growing only where one message could not
+    // carry it.
     if (CGuiEditField::IsPrintable(character) && m_chatInput.size() < CMPChatMessage::kMaxLength) {
         m_chatInput += char(character);
         RefreshChatInput();
@@ -294,8 +364,15 @@ bool CPlayStage::TypeChat(uint32_t code, uint8_t character) {
 }
 
 void CPlayStage::RefreshChatInput() {
-    m_hud.m_chatInputLabel->SetText(
-        (CGfxLocalText::Lookup("say: ").ToCString() + m_chatInput + "_").c_str());
+    CGfx2DText& label = *m_hud.m_chatInputLabel;
+    const CString prefix = CGfxLocalText::Lookup("say: ").ToCString();
+    const float room = RoomRightOf(label) - TextShare(label, prefix + "_");
+    label.SetText((prefix + FittingEnd(label, m_chatInput, room) + "_").c_str());
+}
+
+void CPlayStage::CloseChat() {
+    m_chatTyping = false;
+    m_hud.m_chatInputLabel->Hide();
 }
 
 void CPlayStage::OnKeyUp(uint32_t /*code*/, uint32_t /*character*/) {}
@@ -342,6 +419,9 @@ void CPlayStage::HideHud() {
     m_hud.m_spellMessageLabel->Hide();
     m_hud.m_shieldSecondsLabel->Hide();
     m_hud.m_centreLabel->Hide();
+    m_hud.m_chatLineLabel->Hide();
+    m_chatLineShown = false;
+    CloseChat();
     HideSpellIcons();
     CGuiCursor::Hide();
 }
@@ -456,8 +536,9 @@ void CPlayStage::ShowPopup(const CGfxString& text, CGfxNode* source, float r, fl
 }
 
 void CPlayStage::ShowChatLine(const CGfxString& text) {
-    m_hud.m_chatLineLabel->SetText(text);
-    m_hud.m_chatLineLabel->Show();
+    CGfx2DText& label = *m_hud.m_chatLineLabel;
+    label.SetText(FittingStart(label, text.ToCString(), RoomRightOf(label)).c_str());
+    label.Show();
     m_chatLineTime = timeGetTime();
     m_chatLineShown = true;
 }
@@ -489,6 +570,7 @@ void CPlayStage::ClearLevelEnd() {
 }
 
 void CPlayStage::LevelStart(CPlayer* profile, const CString& levelName) {
+    CloseChat();
     HideSpellIcons();
     m_currentAttackSpell = 1;
     m_menuFlythrough = false;
@@ -541,6 +623,7 @@ void CPlayStage::LevelStart(CPlayer* profile, const CString& levelName) {
     bool waitForPeer = false;
     if (IsConnected()) {
         if (m_host && m_peerPrepared) {
+            m_partnerEstablished = true;
             QueueGamePrepared();
         } else {
             waitForPeer = true;
@@ -562,10 +645,12 @@ void CPlayStage::LevelStart(CPlayer* profile, const CString& levelName) {
 
 void CPlayStage::SendGamePrepared() {
     if (!m_host) {
+        m_partnerEstablished = true;
         m_countdown.Signal();
         return;
     }
     if (m_countingDown) {
+        m_partnerEstablished = true;
         m_countdown.Signal();
         QueueGamePrepared();
     }
@@ -579,6 +664,9 @@ void CPlayStage::QueueGamePrepared() {
 void CPlayStage::NewGame() {
     CGuiCursor::Hide();
     m_hud.m_remoteCursor->Hide();
+    m_hud.m_chatLineLabel->Hide();
+    m_chatLineShown = false;
+    CloseChat();
     m_inLevel = false;
     m_dodgingLeft = false;
     m_dodgingRight = false;
@@ -648,11 +736,6 @@ void CPlayStage::ShowCentreText(const char* key) {
 
 void CPlayStage::OnFrame() {
     Tick();
-    // The cursor goes out on every frame, not only while the level runs: the partner counts a
-    // silence in its running level as a lost connection, and this side may have ended first.
-    if (IsConnected()) {
-        m_cursorExchange.Send(*this, m_localCursorPoint, timeGetTime());
-    }
     if (m_paused || m_levelEnded) {
         return;
     }
@@ -742,12 +825,14 @@ bool CPlayStage::RideFrame(float delta) {
     }
     PickTarget();
     if (IsConnected()) {
+        m_cursorExchange.Send(*this, m_localCursorPoint, timeGetTime());
         m_cursorExchange.PlaceMarker(*m_hud.m_remoteCursor);
     }
     return true;
 }
 
 void CPlayStage::EndingFrame(float delta) {
+    CloseChat();
     if (m_connectionLost && IsConnected()) {
         CloseConnection();
     }
@@ -1191,16 +1276,17 @@ void CPlayStage::FireShot() {
     if (!CursorRay(GetX(), GetY(), origin, end)) {
         return;
     }
-    // A ray of no length gives no direction: the shot then removes itself at once.
+    // A ray of no length gives no direction: the shot then removes itself at once, and the
+    // partner, who could not fly it, hears nothing of it.
     CGfxVector direction;
-    Direction(end - origin, direction);
+    const bool aimed = Direction(end - origin, direction);
     auto* shot = new CShot(origin, &direction, m_targetHandle.Get(), CShot::kLocalPlayer,
                            m_currentAttackSpell);
     const float cost = shot->GetSpell().aimMode;
     if (!shot->GetOwner()) {
         delete shot;
     }
-    if (IsConnected()) {
+    if (aimed && IsConnected()) {
         SendShot(origin, direction, m_currentAttackSpell);
     }
     ChangeMana(-cost);

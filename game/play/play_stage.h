@@ -8,6 +8,7 @@
 #include "game/files/game_settings.h"
 #include "game/files/highscore_table.h"
 #include "game/multiplayer/mp_cursor_exchange.h"
+#include "game/multiplayer/mp_limits.h"
 #include "game/play/gui_cursor.h"
 #include "game/play/play_hud.h"
 #include "game/play/player_state.h"
@@ -76,7 +77,10 @@ public:
     // The panel, the bars and the labels; the spell icons only in a level; the partner's cursor
     // only while a network level runs.
     virtual void ShowHud();
+    // Everything the level shows, the chat lines with it: the one being typed is closed.
     virtual void HideHud();
+    // Ends the typing of a chat line and hides it; the next line starts with the chat key.
+    void CloseChat();
     void HideSpellIcons();
     // Rebuilds the icon images when the spell or shield changed since the last call, shows the
     // owned shields and lets the spell icon pulse.
@@ -117,6 +121,9 @@ public:
     // Forgets a level's end: connection lost, level ended and waiting for a key. A level start
     // and a new game do it, and the game object when it leaves a network game.
     void ClearLevelEnd();
+    // A level is loaded and has not yet shown its end: counting down, running or showing its end
+    // text. Its frame ends it on a lost connection.
+    bool IsLevelPlaying() const { return m_inLevel && !m_levelEndDone; }
     // The last levels of the five worlds: 3, 7, 12 and 16.
     static bool IsWorldEndLevel(int32_t level);
     // The level's path can be ridden: built and of a length above 0.
@@ -166,7 +173,8 @@ public:
     void ChangeMana(float delta) override;
     // The partner's values from its state message.
     virtual void OnRemoteState(int32_t score, float mana, float energy);
-    // The partner's chat line, faded out by the frame.
+    // The partner's chat line, faded out by the frame. The label shows the line's printable
+    // characters as far as the screen's width allows.
     virtual void ShowChatLine(const CGfxString& text);
 
     // The image of the mana orb for a mana value: "gui_energy_01" to "gui_energy_20".
@@ -203,6 +211,9 @@ public:
     float m_hurtFlashStrength = 0;
     // The cursor points of both players.
     CMPCursorExchange m_cursorExchange;
+    // What the partner's shots and level starts may make here.
+    CMPShotLimit m_remoteShots;
+    CMPLevelStartLimit m_partnerLevelStarts;
     // The enemy or powerup under the cursor; resolves to null once its node is gone.
     CGfxWeakNode m_targetHandle;
     // The far end of the last pick ray: the cursor point the partner sees.
@@ -234,7 +245,8 @@ protected:
 private:
     // A key while the chat line is typed; false for a key it leaves to the game.
     bool TypeChat(uint32_t code, uint8_t character);
-    // The chat input label: the localized "say: ", the line and a caret.
+    // The chat input label: the localized "say: ", the line and a caret; of a line too long for
+    // the screen, its end.
     void RefreshChatInput();
     // "%d", or own and partner's score as "%d/%d" in a competitive network game.
     CString ScoreText() const;

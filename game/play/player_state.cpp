@@ -62,6 +62,7 @@ void CPlayerState::OnConnectionLost() {}
 
 void CPlayerState::SetConnection(std::unique_ptr<CNetArchiveSocket> connection) {
     CloseConnection();
+    m_partnerEstablished = false;
     if (connection) {
         connection->SetListener(this);
     }

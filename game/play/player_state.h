@@ -103,6 +103,9 @@ public:
     bool m_host = false;
     bool m_cooperative = false;
     bool m_peerPrepared = false;
+    // The peer of the last connection answered a level start's handshake: it is a partner, not
+    // just anyone who connected. A new connection starts without.
+    bool m_partnerEstablished = false;
 
 protected:
     void SendState();

@@ -212,10 +212,17 @@ void CMainStage::OnFrame() {
         }
         PostQuit();
     }
+    if (m_connectionLost && m_host && !m_partnerEstablished) {
+        ReturnToWaiting();
+    }
     CPlayStage::OnFrame();
-    WatchPartnerSilence();
+    WatchUnansweredPeer();
     if (m_screen) {
         m_screen->OnFrame();
+    }
+    if (m_connectionLost && !m_levelEnded && !IsLevelPlaying()) {
+        LeaveLostNetworkMenu();
+        return;
     }
     if (!m_levelEnded) {
         return;
@@ -228,6 +235,7 @@ void CMainStage::OnFrame() {
     }
     m_levelEnded = false;
     if (m_connectionLost) {
+        ReturnToRide();
         ShowScreen(kScreenMain);
         return;
     }
@@ -240,14 +248,44 @@ void CMainStage::OnFrame() {
     ShowScreen(kScreenLevelEnd);
 }
 
-void CMainStage::WatchPartnerSilence() {
+void CMainStage::WatchUnansweredPeer() {
     CNetArchiveSocket* connection = PartnerConnection(*this);
-    // Setting the timeout restarts its count, so it changes only when the level starts or stops
-    // running.
-    const uint32_t timeout = m_running ? CNetSocket::kLevelIdleTimeoutMs : 0;
+    // Setting the timeout restarts its count, so it changes only when the wait begins or ends.
+    const uint32_t timeout = m_countingDown && !m_partnerEstablished ? kAnswerTimeoutMs : 0;
     if (connection && connection->GetIdleTimeout() != timeout) {
         connection->SetIdleTimeout(timeout);
     }
+}
+
+void CMainStage::ReturnToRide() {
+    if (m_inLevel) {
+        HideHud();
+        NewGame();
+        Play(kMenuMusic);
+    }
+    m_border->Show();
+}
+
+void CMainStage::ReturnToWaiting() {
+    ReturnToRide();
+    ClearLevelEnd();
+    CloseConnection();
+    ShowScreen(kScreenWaitPlayer);
+}
+
+void CMainStage::LeaveLostNetworkMenu() {
+    if (m_host && !m_partnerEstablished) {
+        ReturnToWaiting();
+        return;
+    }
+    ClearLevelEnd();
+    CloseConnection();
+    if (auto* list = dynamic_cast<CMenuServerList*>(m_screen)) {
+        list->ShowConnectionLost();
+        return;
+    }
+    ReturnToRide();
+    ShowScreen(kScreenArena);
 }
 
 CPlayer* CMainStage::CreatePlayer(const CString& name) {
@@ -295,6 +333,7 @@ void CMainStage::ReleaseDeletedPlayer(CPlayer* profile) {
 }
 
 void CMainStage::OnConnectionLost() {
+    CloseChat();
     m_connectionLost = true;
     m_running = false;
     m_levelEndTime = 0;

@@ -24,6 +24,9 @@ public:
     static constexpr uint32_t kKeySpace = 32;
     static constexpr uint32_t kKeyUp = 38;
     static constexpr uint32_t kKeyDown = 40;
+    // How long a level start waits in silence for the peer's answer, which comes once the peer
+    // has loaded the level too. A partner that has answered is never timed out for silence.
+    static constexpr uint32_t kAnswerTimeoutMs = 30000;
 
     // Screen numbers that the game object itself acts on.
     static constexpr int32_t kScreenMain = 0x000;
@@ -129,9 +132,19 @@ private:
     // The table of the world at the current difficulty; null for a difficulty out of range.
     CHighscoreTable* CurrentHighscoreTable(uint32_t world);
     void CloseScreen();
-    // A running level hears from the partner ten times a second, so a partner silent for long
-    // is lost; in the menus and between levels silence is normal.
-    void WatchPartnerSilence();
+    // A peer that has been sent a level start and not yet answered is not yet a partner: it may
+    // be anyone who connected, and its silence would hold the start for good. Once it has
+    // answered, a dead partner shows as an error of the connection, never as silence.
+    void WatchUnansweredPeer();
+    // A host whose peer went before answering a level start waits on its port for a player
+    // again.
+    void ReturnToWaiting();
+    // A connection lost in a network menu, where no level shows the loss: a host without a partner
+    // waits again, the server list says so, any other menu gives way to the multiplayer screen
+    // over the menu's background ride.
+    void LeaveLostNetworkMenu();
+    // Leaves a level for the menu's background ride, as End game does.
+    void ReturnToRide();
     void ApplyStartSettings();
     void ReadProfiles();
 

@@ -90,8 +90,8 @@ void CMenuServerList::Connect(const CString& address) {
     ShowError();
 }
 
-void CMenuServerList::ShowError() {
-    m_status->SetText(CGfxLocalText::Lookup("connecterror"));
+void CMenuServerList::ShowError(const char* key) {
+    m_status->SetText(CGfxLocalText::Lookup(key));
     m_errorShown = true;
     NewConnection();
 }
@@ -123,6 +123,12 @@ void CMenuServerList::OnConnect(CNetSocket* /*socket*/, int errorCode) {
     game->SetConnection(std::unique_ptr<CNetArchiveSocket>(m_connection.release()));
     game->m_host = false;
     connection->QueueReceive(new CNetObject);
+}
+
+void CMenuServerList::ShowConnectionLost() {
+    Hide();
+    m_backLabel->Show();
+    ShowError("connectionlost");
 }
 
 void CMenuServerList::OnKeyDown(uint32_t code, uint32_t character) {

@@ -10,7 +10,7 @@
 // the screen keeps in "ipcache.data". While an attempt runs or once it has connected the items
 // hide behind a status line and a back label; a failure shows "connecterror" until the next key.
 // A made connection goes to the player state, and the screen stays on "connected" until the
-// host's level start closes it.
+// host's level start closes it, or until the connection is lost.
 class CMenuServerList : public CGuiLayoutScreen, public CNetSocketListener {
 public:
     static constexpr int32_t kConnectTyped = 1;
@@ -25,6 +25,9 @@ public:
     void Command(int32_t id) override;
     void OnKeyDown(uint32_t code, uint32_t character) override;
     void OnConnect(CNetSocket* socket, int errorCode) override;
+    // The host went away before its level started: the status line says so until the next key,
+    // as after a failed attempt.
+    void ShowConnectionLost();
 
     const CAddressCache& GetCache() const { return m_cache; }
     CGfx2DText* GetStatusLine() const { return m_status.get(); }
@@ -38,7 +41,8 @@ private:
     void Cancel();
     // A fresh connection socket for the next attempt; a socket that failed cannot connect again.
     void NewConnection();
-    void ShowError();
+    // The status line shows the localized text of the key until the next key.
+    void ShowError(const char* key = "connecterror");
     void ShowItems();
 
     CString m_typedAddress;

@@ -38,10 +38,18 @@ struct Game {
     bool connected = false;
 };
 
-// Lets pump passes go by while the clock moves on in steps of a second.
-void PassSeconds(FakeClock& clock, uint32_t seconds) {
+// An idle timeout as an owner that waits for an answer would set it.
+constexpr uint32_t kIdleTimeoutMs = 5000;
+
+// Lets pump passes go by while the clock moves on in steps of a second; each second may first
+// let the peer act.
+void PassSeconds(FakeClock& clock, uint32_t seconds,
+                 const std::function<void()>& eachSecond = nullptr) {
     for (uint32_t i = 0; i < seconds; ++i) {
         clock.Advance(1000);
+        if (eachSecond) {
+            eachSecond();
+        }
         PumpPasses(1);
     }
 }
@@ -141,6 +149,8 @@ TEST_F(HostilePeerTest, TimeoutsOfAStalledPeer) {
         // What the peer does before it falls silent.
         std::function<void(Game&)> start;
         uint32_t timeoutSeconds;
+        // Bytes the peer sends at these seconds after the start, none when empty.
+        std::vector<uint32_t> trickleSeconds = {};
     };
     const Case cases[] = {
         {"a length and one byte of the body",
@@ -155,9 +165,14 @@ TEST_F(HostilePeerTest, TimeoutsOfAStalledPeer) {
          CNetSocket::kPartialMessageTimeoutMs / 1000},
         {"reads nothing while the host has more to send",
          [](Game& game) { FillTheConnection(game.host); }, CNetSocket::kSendStallTimeoutMs / 1000},
-        {"silent in a level",
-         [](Game& game) { game.host.connection->SetIdleTimeout(CNetSocket::kLevelIdleTimeoutMs); },
-         CNetSocket::kLevelIdleTimeoutMs / 1000},
+        {"silent past an idle timeout",
+         [](Game& game) { game.host.connection->SetIdleTimeout(kIdleTimeoutMs); },
+         kIdleTimeoutMs / 1000},
+        // The message's time counts from its first byte, however the rest trickles in.
+        {"one byte every timeout - 1 s",
+         [](Game& game) { game.peer.Write({100}); },
+         CNetSocket::kPartialMessageTimeoutMs / 1000,
+         {CNetSocket::kPartialMessageTimeoutMs / 1000 - 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,9 +181,17 @@ TEST_F(HostilePeerTest, TimeoutsOfAStalledPeer) {
         ASSERT_TRUE(game.connected);
         c.start(game);
         PumpPasses(3);
-        PassSeconds(clock, c.timeoutSeconds - 1);
+        uint32_t second = 0;
+        const auto trickle = [&] {
+            ++second;
+            const auto& at = c.trickleSeconds;
+            if (std::find(at.begin(), at.end(), second) != at.end()) {
+                game.peer.Write({0});
+            }
+        };
+        PassSeconds(clock, c.timeoutSeconds - 1, trickle);
         EXPECT_TRUE(game.Closes().empty());
-        PassSeconds(clock, 2);
+        PassSeconds(clock, 2, trickle);
         EXPECT_EQ(game.Closes(), (std::vector<int>{WSAETIMEDOUT}));
     }
 }
@@ -177,8 +200,8 @@ TEST_F(HostilePeerTest, QuietTimesThatAreNoStall) {
     FakeClock clock(5000);
     Game game;
     ASSERT_TRUE(game.connected);
-    // A talking peer keeps a level's connection open however long it lasts.
-    game.host.connection->SetIdleTimeout(CNetSocket::kLevelIdleTimeoutMs);
+    // A talking peer keeps a connection with an idle timeout open however long it lasts.
+    game.host.connection->SetIdleTimeout(kIdleTimeoutMs);
     game.peer.Write(Frame(NetBodyByName("CMPTestSpell", U32(0))));
     for (uint32_t second = 1; second <= 20; ++second) {
         PassSeconds(clock, 1);
@@ -186,8 +209,8 @@ TEST_F(HostilePeerTest, QuietTimesThatAreNoStall) {
         PumpPasses(2);
     }
     EXPECT_EQ(MessageLog::Get().received.size(), 21u);
-    // Outside a level a silent peer is normal; a partial message across the program's own long
-    // pause (a level load, one late pass) is not held against the peer either.
+    // Without an idle timeout a silent peer is normal; a partial message across the program's own
+    // long pause (a level load, one late pass) is not held against the peer either.
     game.host.connection->SetIdleTimeout(0);
     game.peer.Write({100, 0, 0, 0, 0x01});
     PumpPasses(2);

@@ -153,6 +153,9 @@ public:
         return m_ended;
     }
 
+    // Sends the program a signal (stopping and continuing it, for one).
+    void Signal(int signal) { kill(m_child, signal); }
+
     // Asks the program to end as the window system would; true with its status when it did.
     bool Terminate(int& status) {
         kill(m_child, SIGTERM);

@@ -16,6 +16,7 @@
 #include "game/combat/powerup.h"
 #include "game/stage/difficulty.h"
 #include "tests/game/multiplayer/mp_fixture.h"
+#include "tests/support/fake_clock.h"
 
 using datagen::NetBodyByIndex;
 using datagen::NetBodyByName;
@@ -53,7 +54,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 class MPCommandTest : public mptest::GameFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        mptest::GameFixture::SetUp();
         CNetSharedObject::ResetIdCounter();
         m_sender = std::make_unique<CaptureSocket>();
         NewReceiver();
@@ -61,7 +62,7 @@ protected:
     void TearDown() override {
         m_sender.reset();
         m_receiver.reset();
-        GameFixture::TearDown();
+        mptest::GameFixture::TearDown();
     }
 
     void NewReceiver() {
@@ -138,6 +139,9 @@ TEST_F(MPCommandTest, TheTenMessagesByNameThenByIndex) {
     EXPECT_TRUE(enemy.IsDying());
     EXPECT_EQ(m_game->m_cursorExchange.GetRemotePoint().z, 300.0f);
 
+    // The host's restart comes after its own level load and a few keys.
+    FakeClock clock(timeGetTime());
+    clock.Advance(CMPLevelStartLimit::kIntervalMs);
     uint32_t index = 0;
     for (const Golden& g : golden) {
         SCOPED_TRACE(g.name);
@@ -175,9 +179,27 @@ TEST_F(MPCommandTest, ThePlayClassSendsToThePartner) {
                                                                     F32(m_game->m_energy)})))}));
 }
 
-TEST_F(MPCommandTest, AChatLineGoesOutAtMost255Characters) {
-    EXPECT_EQ(Send(new CMPChatMessage(std::string(300, 'a'))),
-              Frame(NetBodyByName("CMPChatMessage", NetString(std::string(255, 'a')))));
+// A chat line goes out whole and arrives whole: the line has no limit of its own, only what one
+// message carries.
+TEST_F(MPCommandTest, AChatLineTravelsWhole) {
+    m_game->StartLevel(0);
+    m_game->log.clear();
+    const std::string line(1000, 'a');
+    const Bytes bytes = Send(new CMPChatMessage(line));
+    EXPECT_EQ(bytes, Frame(NetBodyByName("CMPChatMessage", NetString(line))));
+    m_receiver->Feed(bytes);
+    EXPECT_FALSE(m_receiver->IsConnectionLost());
+    EXPECT_EQ(m_game->log, std::vector<std::string>{"chat " + line});
+
+    // Only a line beyond what one message carries is cut; by name, the longest tag, it fits.
+    m_sender = std::make_unique<CaptureSocket>();
+    const std::string longest(CMPChatMessage::kMaxLength, 'b');
+    const Bytes most = Send(new CMPChatMessage(longest + "cut"));
+    EXPECT_EQ(most, Frame(NetBodyByName("CMPChatMessage", NetString(longest))));
+    EXPECT_LE(most.size(), CNetDynPacket::kHeaderSize + CNetDynPacket::kMaxBodySize);
+    NewReceiver();
+    m_receiver->Feed(most);
+    EXPECT_FALSE(m_receiver->IsConnectionLost());
 }
 
 TEST_F(MPCommandTest, StateUpdateOrdersManaBeforeEnergy) {
@@ -235,12 +257,7 @@ TEST_F(MPCommandTest, HostileValuesCloseTheConnection) {
         {"state infinite energy", "CMPStateUpdate", Concat({I32(0), F32(1), F32(-kInf)})},
         {"cursor NaN", "CMPCursorUpdate", Vec(0, kNaN, 0)},
         {"cursor infinite", "CMPCursorUpdate", Vec(0, 0, kInf)},
-        {"remove enemy naming a powerup", "CMPRemoveEnemy", NetRefById(1)},
-        {"remove powerup naming an enemy", "CMPRemovePowerup", NetRefById(0)},
         {"remove enemy by an index never sent", "CMPRemoveEnemy", NetRefByIndex(0)},
-        {"chat of 256", "CMPChatMessage", NetString(std::string(256, 'a'))},
-        {"chat with a control character", "CMPChatMessage", NetString("hi\nthere")},
-        {"chat with a code-page hole", "CMPChatMessage", NetString("a\x81")},
         {"chat cut short", "CMPChatMessage", Bytes{5, 'a', 'b'}},
         {"chat of 1 MB", "CMPChatMessage", NetString(std::string(1 << 20, 'a'))},
     };
@@ -259,6 +276,11 @@ TEST_F(MPCommandTest, HostileValuesCloseTheConnection) {
 // The edges of each range are accepted; values beyond the game's own are clamped.
 TEST_F(MPCommandTest, EdgeValuesAreAcceptedAndClamped) {
     CEnemy enemy;
+    struct WatchedPowerup : CPowerup {
+        void Remove() override { removed = true; }
+        bool removed = false;
+    } powerup;
+    ASSERT_EQ(powerup.GetId(), 1u);
     m_game->StartLevel(0);
     m_game->m_cooperative = true;
     m_game->log.clear();
@@ -269,19 +291,26 @@ TEST_F(MPCommandTest, EdgeValuesAreAcceptedAndClamped) {
         Frame(NetBodyByName("CMPStateUpdate", Concat({I32(INT_MIN), F32(1e30f), F32(-1e30f)}))),
         Frame(NetBodyByName("CMPCursorUpdate", Vec(1e30f, -1e30f, 0))),
         Frame(NetBodyByName("CMPChatMessage", NetString(std::string(255, '\xE9')))),
+        // Characters the screen cannot show are the screen's matter.
+        Frame(NetBodyByName("CMPChatMessage", NetString("hi\tthere\x81"))),
         // An id no live object has: the enemy died here first.
         Frame(NetBodyByName("CMPRemoveEnemy", NetRefById(99))),
+        // References of the wrong kind read as no object.
+        Frame(NetBodyByName("CMPRemoveEnemy", NetRefById(1))),
+        Frame(NetBodyByName("CMPRemovePowerup", NetRefById(0))),
     };
     for (const Bytes& frame : frames) {
         m_receiver->Feed(frame);
     }
     EXPECT_FALSE(m_receiver->IsConnectionLost());
-    EXPECT_EQ(m_game->log, (std::vector<std::string>{"give spell 1", "give spell 10",
-                                                     "chat " + std::string(255, '\xE9')}));
+    EXPECT_EQ(m_game->log,
+              (std::vector<std::string>{"give spell 1", "give spell 10",
+                                        "chat " + std::string(255, '\xE9'), "chat hi\tthere\x81"}));
     EXPECT_EQ(m_game->m_partnerScore, INT_MIN);
     EXPECT_EQ(m_game->m_partnerMana, CPlayerState::kFullMana);
     EXPECT_EQ(m_game->m_partnerEnergy, 0.0f);
     EXPECT_FALSE(enemy.IsDying());
+    EXPECT_FALSE(powerup.removed);
 }
 
 // Messages that make no sense in the receiver's role or state change nothing, and the
@@ -328,17 +357,28 @@ TEST_F(MPCommandTest, MessagesOutOfRoleOrStateAreIgnored) {
     }
 }
 
-// While the level runs the partner sends ten times a second, so its silence counts; in the menus
-// and between levels it does not.
-TEST_F(MPCommandTest, ThePartnersSilenceCountsOnlyWhileTheLevelRuns) {
+// A peer that has been sent a level start and not answered is timed out for silence while the
+// start waits for it; once it has answered it is a partner, whose silence never counts.
+TEST_F(MPCommandTest, OnlyAnUnansweredPeersSilenceCounts) {
     auto* connection = new CaptureSocket();
     m_game->SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
+    m_game->m_host = true;
     m_game->OnFrame();
     EXPECT_EQ(connection->GetIdleTimeout(), 0u);
+    m_game->StartLevel(0);
+    m_game->OnFrame();
+    EXPECT_EQ(connection->GetIdleTimeout(), CMainStage::kAnswerTimeoutMs);
+    m_game->SendGamePrepared();
+    EXPECT_TRUE(m_game->m_partnerEstablished);
+    m_game->OnFrame();
+    EXPECT_EQ(connection->GetIdleTimeout(), 0u);
+    m_game->m_countingDown = false;
     m_game->m_running = true;
     m_game->OnFrame();
-    EXPECT_EQ(connection->GetIdleTimeout(), CNetSocket::kLevelIdleTimeoutMs);
-    m_game->m_running = false;
+    EXPECT_EQ(connection->GetIdleTimeout(), 0u);
+    // A restart waits for the partner's answer again, and its silence still does not count.
+    m_game->ShowScreen(CMainStage::kScreenRestart);
     m_game->OnFrame();
+    EXPECT_TRUE(m_game->m_countingDown);
     EXPECT_EQ(connection->GetIdleTimeout(), 0u);
 }

@@ -35,22 +35,34 @@ TEST_F(CursorExchangeTest, SendsAtMostEveryHundredMilliseconds) {
     EXPECT_EQ(sentAt, (std::vector<uint32_t>{1105, 1210, 1315}));
 }
 
-// The game's frames send the cursor while connected, in a running level as in its countdown,
-// its end or the menus, so the partner's running level never hears silence from a live game.
-TEST_F(CursorExchangeTest, EveryFrameSendsWhileConnected) {
+// Only the frames of a running level send the cursor: not the countdown, the level's end or the
+// menus.
+TEST_F(CursorExchangeTest, OnlyRunningFramesSend) {
     FakeClock clock(5000);
     auto* connection = new nettest::CaptureSocket();
     m_game->SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
-    m_game->m_cursorExchange.Start(clock.Now());
     m_game->m_localCursorPoint = CGfxVector(1, 2, 3);
-    int sent = 0;
-    for (int frame = 0; frame < 30; ++frame) {
-        clock.Advance(20);
-        m_game->OnFrame();
-        sent += !connection->TakeSent().empty();
-    }
+    const auto sends = [&] {
+        int sent = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            clock.Advance(20);
+            m_game->OnFrame();
+            sent += !connection->TakeSent().empty();
+        }
+        return sent;
+    };
+    EXPECT_EQ(sends(), 0) << "menus";
+    m_game->m_host = true;
+    m_game->StartLevel(0);
+    connection->TakeSent();
+    EXPECT_EQ(sends(), 0) << "countdown";
+    m_game->m_countingDown = false;
+    m_game->m_running = true;
     // 600 ms: a send after each 120 ms.
-    EXPECT_EQ(sent, 5);
+    EXPECT_EQ(sends(), 5) << "running";
+    m_game->m_running = false;
+    m_game->m_pathFinished = true;
+    EXPECT_EQ(sends(), 0) << "level end";
 }
 
 namespace {

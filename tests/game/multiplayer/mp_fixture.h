@@ -48,14 +48,16 @@ protected:
     void PlaySound(const char* /*name*/) override {}
 };
 
-// A headless game object over cached scripts: 17 levels, the player's attack spells 0..6 and
-// the enemies' 7 and 8, in a fresh working directory.
-class GameFixture : public testing::Test {
+// A game object over cached scripts: 17 levels, the player's attack spells 0..6 and the
+// enemies' 7 and 8, in a fresh working directory; headless, or on the base fixture's engine.
+template <class Base>
+class GameFixtureOn : public Base {
 protected:
     static constexpr int kLevelCount = 17;
     static constexpr int kAttackCount = 9;
 
     void SetUp() override {
+        Base::SetUp();
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_dir.Path());
         MountGlobalFolder(m_dir.Path());
@@ -83,11 +85,14 @@ protected:
         m_game.reset();
         FreeCachedScripts();
         std::filesystem::current_path(m_previous);
+        Base::TearDown();
     }
 
     TempDir m_dir;
     std::filesystem::path m_previous;
     std::unique_ptr<SpyGame> m_game;
 };
+
+using GameFixture = GameFixtureOn<testing::Test>;
 
 }  // namespace mptest

@@ -39,7 +39,6 @@ TEST_F(MPSeedTest, MessageSeedsDecode) {
     const std::map<std::string, bool> lost = {
         {"give_spell_11", true},
         {"shot_nan", true},
-        {"chat_control", true},
         {"cursor_short", true},
     };
     for (const auto& [name, bytes] : datagen::MPStreamFuzzSeeds()) {

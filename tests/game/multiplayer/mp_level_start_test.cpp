@@ -8,6 +8,7 @@
 #include "game/multiplayer/mp_command.h"
 #include "game/stage/difficulty.h"
 #include "tests/game/multiplayer/mp_fixture.h"
+#include "tests/support/fake_clock.h"
 
 using datagen::NetBodyByIndex;
 using datagen::NetBodyByName;
@@ -109,6 +110,9 @@ TEST_F(LevelStartTraceTest, TheJoinersRestartIsANewGameLikeTheHosts) {
         m_game->m_score = 500;
         m_game->m_energy = 40;
         m_game->m_inventory[5] = 3;
+        // The host's next start comes after its own level load and a few keys.
+        FakeClock clock(timeGetTime());
+        clock.Advance(CMPLevelStartLimit::kIntervalMs);
         connection.Feed(Frame(NetBodyByIndex(0, Concat({U32(c.level), U32(1), U32(1)}))));
         EXPECT_EQ(m_game->m_levelNumber, c.level);
         EXPECT_EQ(m_game->m_score, c.newGame ? 0 : 500);

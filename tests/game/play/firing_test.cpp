@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -306,6 +307,22 @@ TEST_F(FiringTest, FireShotLaunchesTheSpellAtTheTargetAndPaysForIt) {
         m_stage->CloseConnection();
         Scene().ResetDynamicObjects();
     }
+}
+
+// A cursor ray of no length (here from a camera at no place) gives no direction: the shot goes
+// at once and the partner, who could not fly it, is told nothing.
+TEST_F(FiringTest, AShotWithoutADirectionStaysHere) {
+    m_stage->SetConnection(std::make_unique<CNetArchiveSocket>(
+        m_stage.get(), CNetArchiveSocket::kObjectTableSize, CNetArchiveSocket::kClassTableSize));
+    CGfxCamera& camera = *m_engine.GetCameras();
+    camera.SetPosition(CGfxVector(std::numeric_limits<float>::quiet_NaN(), 0, 0));
+    camera.Update();
+    m_stage->m_mana = 50;
+    m_stage->FireShot();
+    EXPECT_TRUE(m_stage->m_log.empty());
+    EXPECT_TRUE(Shots().empty());
+    EXPECT_EQ(m_stage->m_statistics.GetShots(), 1);
+    m_stage->CloseConnection();
 }
 
 TEST_F(FiringTest, TheEmptyHandFiresSpellZero) {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "game/play/play_stage.h"
+#include "gfx/2d/font.h"
+#include "gfx/gui/gui_widget.h"
 #include "gfx/resources/texture.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/node.h"
@@ -366,6 +368,53 @@ TEST_F(PlayHudTest, ChatLineIsShownWithItsTime) {
     EXPECT_STREQ(Hud().m_chatLineLabel->GetText(), "hello %s %n");
     EXPECT_TRUE(Hud().m_chatLineLabel->IsVisible());
     EXPECT_TRUE(m_stage->m_chatLineShown);
+}
+
+// A font whose every character is 16 of its 256 texture pixels wide: at the chat labels'
+// character size of 0.5 each takes 1/32 of the screen's width.
+class ChatLineFontTest : public PlayHudTest {
+protected:
+    void SetUp() override {
+        PlayHudTest::SetUp();
+        m_font.SetTextureSize(256, 256);
+        for (int code = 0; code < CGfxFont::kCodes; ++code) {
+            m_font.SetCharWidth(code, 16);
+        }
+        m_previousFont = CGuiWidget::GetDefaultFont();
+        CGuiWidget::SetDefaultFont(&m_font);
+        m_stage.reset();
+        m_stage = std::make_unique<CPlayStage>(false);
+    }
+    void TearDown() override {
+        PlayHudTest::TearDown();
+        CGuiWidget::SetDefaultFont(m_previousFont);
+    }
+
+    CGfxFont m_font;
+    CGfxFont* m_previousFont = nullptr;
+};
+
+// The screen shows what fits between the labels' left edge at 0.05 and the same margin on the
+// right: 28 characters. A received line shows its start without the characters no glyph stands
+// for; the line being typed shows its end, so the caret stays in sight. The line itself is whole.
+TEST_F(ChatLineFontTest, ChatLinesAreCutOnTheScreenOnly) {
+    const std::string received = "\t" + std::string(500, 'a') + std::string(500, 'b');
+    m_stage->ShowChatLine(received.c_str());
+    EXPECT_EQ(std::string(Hud().m_chatLineLabel->GetText()), std::string(28, 'a'));
+    m_stage->ShowChatLine("hi\x81 there\n");
+    EXPECT_STREQ(Hud().m_chatLineLabel->GetText(), "hi there");
+
+    Connect(false);
+    m_stage->m_inLevel = true;
+    m_stage->m_running = true;
+    m_stage->m_keyChat = 'T';
+    m_stage->OnKeyDown('T', 't');
+    const std::string typed = std::string(500, 'x') + std::string(500, 'y');
+    for (char character : typed) {
+        m_stage->OnKeyDown('Y', uint32_t(uint8_t(character)));
+    }
+    EXPECT_EQ(m_stage->m_chatInput, typed);
+    EXPECT_EQ(std::string(Hud().m_chatInputLabel->GetText()), "say: " + std::string(22, 'y') + "_");
 }
 
 }  // namespace

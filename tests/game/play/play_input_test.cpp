@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "data/generators/net_stream.h"
+#include "game/multiplayer/mp_command.h"
 #include "tests/game/play/play_frame_fixture.h"
+#include "tests/net/net_test_support.h"
 
 namespace {
 
@@ -25,6 +28,13 @@ protected:
     }
     void Key(uint32_t code, uint32_t character = 0) { m_stage->OnKeyDown(code, character); }
     std::string ChatLabel() { return m_stage->GetHud().m_chatInputLabel->GetText(); }
+    // A connection whose sends are written down.
+    nettest::CaptureSocket& ConnectCapturing(bool host) {
+        auto* connection = new nettest::CaptureSocket();
+        m_stage->SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
+        m_stage->m_host = host;
+        return *connection;
+    }
 };
 
 TEST_F(PlayInputTest, KeysActOnlyInARunningLevel) {
@@ -87,7 +97,7 @@ TEST_F(PlayInputTest, EachBindingOfAKeyActs) {
 }
 
 TEST_F(PlayInputTest, ChatLineTyping) {
-    Connect(true);
+    nettest::CaptureSocket& connection = ConnectCapturing(true);
     m_stage->m_peerReadyDuringLoad = true;
     StartRunning();
     struct Step {
@@ -136,14 +146,66 @@ TEST_F(PlayInputTest, ChatLineTyping) {
     // Backspace on an empty line does nothing.
     Key(8, 8);
     EXPECT_EQ(ChatLabel(), "say: _");
-    // The line holds 255 bytes.
-    for (int i = 0; i < 300; ++i) {
-        Key('X', 'x');
+    // A line of 1,000 characters goes to the partner whole.
+    const std::string line(1000, 'x');
+    for (char character : line) {
+        Key('X', uint32_t(character));
     }
-    EXPECT_EQ(m_stage->m_chatInput, std::string(255, 'x'));
+    EXPECT_EQ(m_stage->m_chatInput, line);
+    connection.TakeSent();
     Key(13, 13);
     EXPECT_FALSE(m_stage->m_chatTyping);
     EXPECT_FALSE(m_stage->GetHud().m_chatInputLabel->IsVisible());
+    EXPECT_EQ(connection.TakeSent(),
+              nettest::Frame(datagen::NetBodyByName("CMPChatMessage", datagen::NetString(line))));
+}
+
+// The chat line being typed closes whenever the level it belongs to goes; a received line goes
+// with the HUD.
+TEST_F(PlayInputTest, TheChatLineClosesWithItsLevel) {
+    struct Case {
+        const char* name;
+        std::function<void(FrameStage&)> act;
+        bool receivedLineHidden;
+    };
+    const Case cases[] = {
+        {"level end",
+         [](FrameStage& s) {
+             s.m_running = false;
+             s.m_playerLost = true;
+         },
+         false},
+        {"lost connection",
+         [](FrameStage& s) {
+             s.m_running = false;
+             s.m_connectionLost = true;
+         },
+         false},
+        {"new game", [](FrameStage& s) { s.NewGame(); }, true},
+        {"restart", [](FrameStage& s) { s.LevelStart(nullptr, "ride"); }, false},
+        {"HUD hidden", [](FrameStage& s) { s.HideHud(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_stage->ClearLevelEnd();
+        ConnectCapturing(true);
+        m_stage->m_peerReadyDuringLoad = true;
+        StartRunning();
+        Key('T', 't');
+        Key('H', 'h');
+        m_stage->ShowChatLine("hello");
+        ASSERT_TRUE(m_stage->m_chatTyping);
+        c.act(*m_stage);
+        Frame(10);
+        EXPECT_FALSE(m_stage->m_chatTyping);
+        EXPECT_FALSE(m_stage->GetHud().m_chatInputLabel->IsVisible());
+        EXPECT_EQ(!m_stage->GetHud().m_chatLineLabel->IsVisible(), c.receivedLineHidden);
+        EXPECT_EQ(!m_stage->m_chatLineShown, c.receivedLineHidden);
+        // A character typed now goes nowhere near the line.
+        Key('K', 'k');
+        EXPECT_EQ(m_stage->m_chatInput, "h");
+        EXPECT_FALSE(m_stage->GetHud().m_chatInputLabel->IsVisible());
+    }
 }
 
 TEST_F(PlayInputTest, AKeyAfterTheLevelsEndClosesTheStatistics) {

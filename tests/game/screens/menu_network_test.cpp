@@ -7,17 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "data/generators/net_stream.h"
 #include "game/files/address_cache.h"
 #include "game/multiplayer/game_port.h"
 #include "game/multiplayer/mp_command.h"
 #include "game/screens/menu_arena.h"
 #include "game/screens/menu_game_type.h"
+#include "game/screens/menu_level_end.h"
 #include "game/screens/menu_main.h"
 #include "game/screens/menu_server_list.h"
 #include "game/screens/menu_wait_player.h"
 #include "gfx/gui/gui_edit_field.h"
 #include "tests/game/multiplayer/mp_fixture.h"
 #include "tests/net/net_loopback_support.h"
+#include "tests/support/fake_clock.h"
 
 namespace {
 
@@ -56,7 +59,7 @@ Bytes Cache(const std::vector<std::string>& entries) {
 class NetworkMenuTest : public mptest::GameFixture {
 public:
     void SetUp() override {
-        GameFixture::SetUp();
+        mptest::GameFixture::SetUp();
         m_host = std::make_unique<nettest::Host>();
         ASSERT_TRUE(m_host->listening_ok);
         SetPort(m_host->port);
@@ -64,7 +67,7 @@ public:
     void TearDown() override {
         m_host.reset();
         unsetenv(kGamePortVariable);
-        GameFixture::TearDown();
+        mptest::GameFixture::TearDown();
     }
     static void SetPort(uint32_t port) {
         setenv(kGamePortVariable, std::to_string(port).c_str(), 1);
@@ -97,6 +100,49 @@ public:
             list->SetFocus(list->GetWidgetCount() - 2);
         }
         return list;
+    }
+
+    // A port nobody listens on, made the game's.
+    uint32_t FreePort() {
+        m_host.reset();
+        uint32_t port = 0;
+        {
+            nettest::Host probe;
+            port = probe.port;
+        }
+        SetPort(port);
+        return port;
+    }
+    // Pump passes and the game's frames until the condition holds; false after ten seconds.
+    bool RunUntil(const std::function<bool()>& done) {
+        return nettest::PumpUntil([&] {
+            m_game->OnFrame();
+            return done();
+        });
+    }
+    // The game as the joining side in its level, whose partner has answered the level start, on
+    // a connection whose sends are written down.
+    nettest::CaptureSocket& PlayWithPartner(bool host) {
+        auto* connection = new nettest::CaptureSocket();
+        m_game->SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
+        m_game->m_host = host;
+        m_game->StartLevel(0);
+        m_game->SendGamePrepared();
+        EXPECT_TRUE(m_game->m_partnerEstablished);
+        m_game->m_countingDown = false;
+        m_game->m_running = true;
+        return *connection;
+    }
+    // The level's end text has stood: the statistics, then a key.
+    void EndTheLevel() {
+        m_game->m_running = false;
+        m_game->m_pathFinished = true;
+        m_game->m_levelEndTime = 3000;
+        m_game->OnFrame();
+        m_game->OnFrame();
+        ASSERT_TRUE(m_game->m_waitingForKey);
+        Key('x', 'x');
+        m_game->OnFrame();
     }
 
     std::unique_ptr<nettest::Host> m_host;
@@ -403,4 +449,179 @@ TEST(GamePort, TheEnvironmentMovesItOnlyToAPortNumber) {
         EXPECT_EQ(GetGamePort(), port) << (value ? value : "unset");
     }
     unsetenv(kGamePortVariable);
+}
+
+// A peer that the host accepted but that goes, fails or says what the wire format refuses before
+// it has answered a level start was no partner: the host waits on its port again, and a real
+// joiner then gets the seat.
+TEST_F(NetworkMenuTest, APeerThatGoesBeforeTheLevelStartsLeavesTheHostWaiting) {
+    struct Case {
+        const char* name;
+        bool levelStarted;
+        std::function<void(std::unique_ptr<nettest::RawPeer>&)> leave;
+    };
+    const Case cases[] = {
+        {"closes in the game type", false,
+         [](std::unique_ptr<nettest::RawPeer>& peer) { peer.reset(); }},
+        {"resets in the game type", false,
+         [](std::unique_ptr<nettest::RawPeer>& peer) { peer->Reset(); }},
+        {"sends garbage in the game type", false,
+         [](std::unique_ptr<nettest::RawPeer>& peer) {
+             peer->Write(nettest::Frame(datagen::NetBodyByName("NoSuchClass", {})));
+         }},
+        {"sends an endless length in the game type", false,
+         [](std::unique_ptr<nettest::RawPeer>& peer) {
+             peer->Write({0xFF, 0xFF, 0xFF, 0x7F});
+         }},
+        {"closes while the level start waits for it", true,
+         [](std::unique_ptr<nettest::RawPeer>& peer) { peer.reset(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t port = FreePort();
+        m_game->ShowScreen(CMainStage::kScreenWaitPlayer);
+        auto peer = std::make_unique<nettest::RawPeer>(port);
+        ASSERT_TRUE(peer->connected);
+        ASSERT_TRUE(RunUntil([&] { return ScreenAs<CMenuGameType>() != nullptr; }));
+        if (c.levelStarted) {
+            m_game->StartLevel(0);
+            ASSERT_TRUE(m_game->m_countingDown);
+        }
+        c.leave(peer);
+        ASSERT_TRUE(RunUntil([&] { return ScreenAs<CMenuWaitPlayer>() != nullptr; }));
+        EXPECT_TRUE(ScreenAs<CMenuWaitPlayer>()->IsListening());
+        EXPECT_FALSE(m_game->IsConnected());
+        EXPECT_FALSE(m_game->m_inLevel);
+        EXPECT_TRUE(m_game->m_menuFlythrough);
+        EXPECT_TRUE(m_game->GetBorder()->IsVisible());
+
+        nettest::Joiner joiner(port);
+        ASSERT_TRUE(RunUntil([&] { return ScreenAs<CMenuGameType>() != nullptr; }));
+        ASSERT_TRUE(m_game->IsConnected());
+        EXPECT_FALSE(m_game->m_connectionLost);
+        m_game->StartLevel(1);
+        joiner.socket->QueueSend(new CMPGamePrepared);
+        ASSERT_TRUE(RunUntil([&] { return m_game->m_partnerEstablished; }));
+        EXPECT_TRUE(m_game->m_inLevel);
+        m_game->ShowScreen(CMainStage::kScreenEndGame);
+    }
+}
+
+// A peer that never answers the level start is let go once the answer is long overdue; a partner
+// that has answered is never timed out for silence.
+TEST_F(NetworkMenuTest, OnlyAnUnansweredLevelStartTimesOut) {
+    const uint32_t port = FreePort();
+    m_game->ShowScreen(CMainStage::kScreenWaitPlayer);
+    nettest::RawPeer silent(port);
+    ASSERT_TRUE(RunUntil([&] { return ScreenAs<CMenuGameType>() != nullptr; }));
+    FakeClock clock(1000);
+    m_game->StartLevel(0);
+    const auto passSeconds = [&](uint32_t seconds) {
+        for (uint32_t i = 0; i < seconds; ++i) {
+            clock.Advance(1000);
+            nettest::PumpPasses(1);
+            m_game->OnFrame();
+        }
+    };
+    passSeconds(CMainStage::kAnswerTimeoutMs / 1000 - 1);
+    EXPECT_TRUE(m_game->IsConnected());
+    passSeconds(2);
+    EXPECT_NE(ScreenAs<CMenuWaitPlayer>(), nullptr);
+    EXPECT_FALSE(m_game->IsConnected());
+
+    nettest::Joiner joiner(port);
+    ASSERT_TRUE(RunUntil([&] { return ScreenAs<CMenuGameType>() != nullptr; }));
+    m_game->StartLevel(0);
+    joiner.socket->QueueSend(new CMPGamePrepared);
+    ASSERT_TRUE(RunUntil([&] { return m_game->m_partnerEstablished; }));
+    passSeconds(CMainStage::kAnswerTimeoutMs / 1000 * 2);
+    EXPECT_TRUE(m_game->IsConnected());
+    EXPECT_FALSE(m_game->m_connectionLost);
+    m_game->ShowScreen(CMainStage::kScreenEndGame);
+}
+
+// The joiner waiting on "connected" learns that the host went, or that its level start could not
+// be taken: the status line says the connection was lost until the next key.
+TEST_F(NetworkMenuTest, TheJoinerLeavesConnectedWhenTheHostGoes) {
+    struct Case {
+        const char* name;
+        std::function<void(nettest::Host&)> leave;
+    };
+    const Case cases[] = {
+        {"the host goes", [](nettest::Host& host) { host.connection.reset(); }},
+        {"a level start out of range",
+         [](nettest::Host& host) { host.connection->QueueSend(new CMPLoadLevel(99, 0, false)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_host = std::make_unique<nettest::Host>();
+        SetPort(m_host->port);
+        CMenuServerList* list = OpenServerList();
+        list->SetFocus(0);
+        Type("127.0.0.1");
+        Key(kEnter);
+        ASSERT_TRUE(RunUntil([&] { return m_game->IsConnected() && m_host->Connected(); }));
+        c.leave(*m_host);
+        ASSERT_TRUE(RunUntil([&] { return list->IsErrorShown(); }));
+        EXPECT_EQ(ScreenAs<CMenuServerList>(), list);
+        EXPECT_EQ(std::string(list->GetStatusLine()->GetText()), "connectionlost");
+        EXPECT_FALSE(m_game->IsConnected());
+        EXPECT_FALSE(m_game->m_connectionLost);
+        Key('x', 'x');
+        EXPECT_FALSE(list->IsErrorShown());
+        EXPECT_EQ(std::string(list->GetStatusLine()->GetText()), "");
+        EXPECT_FALSE(list->GetBackLabel()->IsVisible());
+        Key(kEscape);
+        EXPECT_NE(ScreenAs<CMenuArena>(), nullptr);
+    }
+}
+
+// After a played level either side waits on the level-end screen; a lost connection there leads
+// to the multiplayer screen over the menu's background ride.
+TEST_F(NetworkMenuTest, ALossAtTheLevelEndLeadsToTheMultiplayerScreen) {
+    struct Case {
+        const char* name;
+        bool host;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"the joiner waits for the host", false, {"waitingforserver"}},
+        {"the host", true, {"endgame"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nettest::CaptureSocket& connection = PlayWithPartner(c.host);
+        ASSERT_NO_FATAL_FAILURE(EndTheLevel());
+        ASSERT_NE(ScreenAs<CMenuLevelEnd>(), nullptr);
+        EXPECT_EQ(Items(), c.items);
+        connection.OnError(WSAECONNRESET);
+        m_game->OnFrame();
+        EXPECT_NE(ScreenAs<CMenuArena>(), nullptr);
+        EXPECT_FALSE(m_game->IsConnected());
+        EXPECT_FALSE(m_game->m_inLevel);
+        EXPECT_TRUE(m_game->m_menuFlythrough);
+        EXPECT_FALSE(m_game->m_connectionLost);
+    }
+}
+
+// A connection lost in the level ends it with its text and the statistics; then the main menu
+// opens over the background ride, as after End game. The chat line closed at the loss.
+TEST_F(NetworkMenuTest, AfterALossInTheLevelTheMenuRideRunsAgain) {
+    nettest::CaptureSocket& connection = PlayWithPartner(false);
+    m_game->m_keyChat = 'T';
+    Key('T', 't');
+    ASSERT_TRUE(m_game->m_chatTyping);
+    connection.OnError(WSAECONNRESET);
+    EXPECT_FALSE(m_game->m_chatTyping);
+    EXPECT_FALSE(m_game->GetHud().m_chatInputLabel->IsVisible());
+    m_game->m_levelEndTime = 3000;
+    m_game->OnFrame();
+    m_game->OnFrame();
+    ASSERT_TRUE(m_game->m_waitingForKey);
+    Key('x', 'x');
+    m_game->OnFrame();
+    EXPECT_NE(ScreenAs<CMenuMain>(), nullptr);
+    EXPECT_FALSE(m_game->IsConnected());
+    EXPECT_FALSE(m_game->m_inLevel);
+    EXPECT_TRUE(m_game->m_menuFlythrough);
 }
