@@ -128,7 +128,7 @@ void LoadLevel(benchmark::State& state, const char* name) {
             return;
         }
         engine.GetScene()->SetOctree(std::move(octree));
-        backEnd.Calls().clear();
+        backEnd.ClearCalls();
     }
 }
 
@@ -210,7 +210,7 @@ void BM_RideEngineOnly(benchmark::State& state) {
     for (auto _ : state) {
         ride.Next();
         engine.RenderFrame();
-        backEnd.Calls().clear();
+        backEnd.ClearCalls();
     }
     FramesPerSecond(state);
 }
@@ -247,7 +247,7 @@ void BM_RideCullOnly(benchmark::State& state) {
                       camera->GetRight(), fov, aspect, zNear, 3000);
         octree->Traverse(frustum);
         visible += frustum.visible;
-        backEnd.Calls().clear();
+        backEnd.ClearCalls();
     }
     state.counters["leaves"] = static_cast<double>(visible) /
                                static_cast<double>(std::max<int64_t>(1, state.iterations()));
