@@ -24,10 +24,11 @@
 #include "gfx/device/display.h"
 #include "gfx/engine/engine.h"
 #include "gfx/level/camera_path.h"
-#include "gfx/level/frustum.h"
 #include "gfx/level/ldr_oct_file.h"
-#include "gfx/level/octree.h"
+#include "gfx/level/level_keywords.h"
 #include "gfx/scene/camera.h"
+#include "gfx/scene/frustum.h"
+#include "gfx/scene/octree.h"
 #include "gfx/scene/scene.h"
 #include "platform/posix/temp_directory.h"
 #include "platform/recording/recording_device.h"
@@ -150,7 +151,7 @@ struct Ride {
     bool Start(CGfxEngine& engine) {
         CGfxScript looks;
         looks.ProcessScript("looks");
-        engine.GetScene()->AttachSkydome("demo");
+        AttachSkydome(*engine.GetScene(), "demo");
         CLdrOctFile file("plain");
         std::unique_ptr<CGfxOctree> octree(file.Load());
         if (!octree || !path.Load("plain") || !path.Build()) {
@@ -183,8 +184,7 @@ void FramesPerSecond(benchmark::State& state) {
 void BM_RideGlDevice(benchmark::State& state) {
     Tree();
     auto window = platform::Window::Create("level bench", kWidth, kHeight);
-    CGfxEngine engine;
-    engine.SetWindow(window.get());
+    CGfxEngine engine(window.get());
     Ride ride;
     if (!window || !engine.GetDisplay()->CreateDevice(1, kWidth, kHeight) || !ride.Start(engine)) {
         state.SkipWithError("no GL device or no level");

@@ -6,7 +6,6 @@
 
 #include "foundation/byte_reader.h"
 #include "foundation/gfx_file.h"
-#include "gfx/engine/engine.h"
 #include "gfx/math/matrix_math.h"
 #include "gfx/resources/material.h"
 #include "gfx/resources/mesh.h"
@@ -14,6 +13,7 @@
 #include "gfx/scene/geometry.h"
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
+#include "gfx/scene/scene_context.h"
 #include "gfx/scene/surface.h"
 #include "gfx/scene/transformation.h"
 #include "platform/posix/private_temp_dir.h"
@@ -489,8 +489,8 @@ void CGfxCameraPath::RebuildMarkers() {
 }
 
 void CGfxCameraPath::ShowMarkers() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    CGfxScene* scene = engine ? engine->GetScene() : nullptr;
+    CGfxSceneContext* context = CGfxSceneContext::Get();
+    CGfxScene* scene = context ? context->GetScene() : nullptr;
     if (!scene || m_markerNode.Get()) {
         return;
     }

@@ -12,7 +12,6 @@
 #include "gfx/device/dynamic_vertex_buffer.h"
 #include "gfx/device/static_vertex_buffer.h"
 #include "gfx/resources/material.h"
-#include "gfx/scene/surface.h"
 
 namespace {
 
@@ -110,6 +109,29 @@ CGfxMesh::CGfxMesh() : m_lastDraw(GetEngineTime()) {
 CGfxMesh::~CGfxMesh() {
     auto& meshes = MeshList();
     meshes.erase(std::remove(meshes.begin(), meshes.end(), this), meshes.end());
+}
+
+CGfxMesh* CGfxMesh::Copy() const {
+    auto* copy = new CGfxMesh;
+    copy->m_name.SetName(m_name.GetName());
+    copy->m_positions = m_positions;
+    copy->m_normals = m_normals;
+    copy->m_uvs = m_uvs;
+    copy->m_colors = m_colors;
+    copy->m_faces = m_faces;
+    copy->m_bufferFormat = m_bufferFormat;
+    copy->m_useStaticBuffer = m_useStaticBuffer;
+    copy->m_faceCount = m_faceCount;
+    copy->m_vertexCount = m_vertexCount;
+    copy->m_dirty = m_dirty;
+    copy->m_subRanges = m_subRanges;
+    return copy;
+}
+
+void CGfxMesh::KeepOffDevice() {
+    auto& meshes = MeshList();
+    meshes.erase(std::remove(meshes.begin(), meshes.end(), this), meshes.end());
+    m_vertexBuffer.reset();
 }
 
 void CGfxMesh::Loose() {
@@ -472,14 +494,14 @@ bool CGfxMesh::PickRange(uint32_t first, uint32_t count, const CGfxVector& start
 }
 
 void CGfxMesh::Pick(uint32_t filter, float sx, float sy, float sz, float ex, float ey, float ez,
-                    CGfxPickHit& hit, const CGfxSurface* surface) const {
-    if (!surface) {
+                    CGfxPickHit& hit, const Materials* materials) const {
+    if (!materials) {
         return;
     }
     const CGfxVector start(sx, sy, sz);
     const CGfxVector end(ex, ey, ez);
     if (m_subRanges.empty()) {
-        const CGfxMaterial* material = surface->GetMaterial();
+        const CGfxMaterial* material = materials->empty() ? nullptr : materials->front().get();
         if (material && material->TestProperty(filter)) {
             hit.hit = PickRange(0, m_faceCount, start, end, hit.point) ? 1 : 0;
         }
@@ -489,10 +511,10 @@ void CGfxMesh::Pick(uint32_t filter, float sx, float sy, float sz, float ex, flo
     double nearest = 0.0;
     CGfxVector best;
     for (const CGfxSubRange& range : m_subRanges) {
-        if (range.surfaceIndex >= surface->GetMaterialCount()) {
+        if (range.surfaceIndex >= materials->size()) {
             continue;
         }
-        const CGfxMaterial* material = surface->GetMaterialAt(range.surfaceIndex);
+        const CGfxMaterial* material = (*materials)[range.surfaceIndex].get();
         CGfxVector point;
         if (!material || !material->TestProperty(filter) ||
             !PickRange(range.firstFace, range.faceCount, start, end, point)) {

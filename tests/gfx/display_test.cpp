@@ -173,13 +173,13 @@ TEST_F(DisplayTest, RecreationResetsTheCachesSoAdditiveStaysAdditive) {
 TEST_F(DisplayTest, RenderStateBlockAppliesItsModesThroughTheCaches) {
     Open();
     CGfxRenderState state;
-    state.Apply();
+    state.Apply(Display());
     const std::vector<std::string> expected = {
         "SetRenderState(SrcBlend, 5)", "SetRenderState(DestBlend, 6)",
         "SetRenderState(FogEnable, 1)", "SetRenderState(FogVertexMode, 3)",
         "SetRenderState(AmbientMaterialSource, 1)"};
     EXPECT_EQ(TakeCalls(), expected);
-    state.Apply();
+    state.Apply(Display());
     EXPECT_TRUE(TakeCalls().empty());
 }
 

@@ -18,8 +18,7 @@ void PumpEvents() {
 TEST(DisplayWindowTest, WindowedThenFullScreenAndBack) {
     auto window = platform::Window::Create("Farrowdale", 640, 480);
     ASSERT_NE(window, nullptr);
-    CGfxEngine engine;
-    engine.SetWindow(window.get());
+    CGfxEngine engine(window.get());
     CGfxDisplay& display = *engine.GetDisplay();
 
     ASSERT_TRUE(display.CreateDevice(1, 800, 600));

@@ -11,10 +11,10 @@
 #include "data/generators/object_meshes.h"
 #include "foundation/gfx_script.h"
 #include "foundation/script_cache.h"
-#include "gfx/level/octree.h"
 #include "gfx/resources/mesh.h"
 #include "gfx/resources/resource_manager.h"
 #include "gfx/scene/node.h"
+#include "gfx/scene/octree.h"
 #include "gfx/scene/scene.h"
 #include "gfx/scene/segment_query.h"
 #include "gfx/scene/surface.h"
@@ -104,9 +104,10 @@ TEST_F(GeometryTest, AMissingFileSkipsTheRestOfItsBlockOnly) {
               std::vector<std::string>{"File not found: nowhere.object"});
     // A mesh that could not be loaded is not kept: the next request asks the file system again.
     CapturedMessages::Clear();
-    EXPECT_EQ(m_engine.GetResourceManager()->CreateGeometry("nowhere"), nullptr);
+    bool found = true;
+    EXPECT_EQ(m_engine.GetResourceManager()->CreateGeometry("nowhere", &found), nullptr);
     EXPECT_EQ(CapturedMessages::Texts().size(), 1u);
-    EXPECT_EQ(CGfxResourceManager::WasFound(), 0);
+    EXPECT_FALSE(found);
 }
 
 TEST_F(GeometryTest, DrawingNeedsASurfaceAndSkipsSubRangesWithoutAMaterial) {

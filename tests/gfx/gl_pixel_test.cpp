@@ -432,7 +432,7 @@ TEST_F(GlPixelTest, TheWindowShowsTheFrameScaledThroughTheRamp) {
         if (mode == 0) {
             m_window = platform::Window::Create("pixel test", screen.width, screen.height);
             ASSERT_NE(m_window, nullptr);
-            m_engine.SetWindow(m_window.get());
+            Display().SetWindow(m_window.get());
         }
         ASSERT_TRUE(Display().CreateDevice(mode, kSize, kSize));
         auto* device = dynamic_cast<platform::GlDevice*>(&Device());

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "data/generators/oct_writer.h"
-#include "gfx/level/octree.h"
+#include "gfx/scene/octree.h"
 #include "tests/foundation/ldr_test_fixture.h"
 
 namespace {

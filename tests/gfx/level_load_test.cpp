@@ -10,13 +10,13 @@
 #include "data/generators/oct_writer.h"
 #include "foundation/gfx_script.h"
 #include "gfx/level/ldr_oct_file.h"
-#include "gfx/level/octree.h"
 #include "gfx/level/skydome.h"
 #include "gfx/resources/material.h"
 #include "gfx/resources/mesh.h"
 #include "gfx/resources/texture.h"
 #include "gfx/scene/geometry.h"
 #include "gfx/scene/node.h"
+#include "gfx/scene/octree.h"
 #include "gfx/scene/scene.h"
 #include "gfx/scene/segment_query.h"
 #include "gfx/scene/surface.h"
@@ -294,7 +294,7 @@ TEST_F(LevelLoadTest, ScriptAttachesTheOctreeAndTheSkydome) {
     RunScript("level");
     ASSERT_NE(Scene().GetOctree(), nullptr);
     EXPECT_EQ(Objects().size(), 8u);
-    CGfxSkydome* sky = Scene().GetSkydome();
+    auto* sky = dynamic_cast<CGfxSkydome*>(Scene().GetSkydome());
     ASSERT_NE(sky, nullptr);
     EXPECT_EQ(sky->GetMaterial(4)->GetTextureStages().GetTexture(0)->GetName(),
               CGfxString("night_sky_top"));
@@ -306,8 +306,9 @@ TEST_F(LevelLoadTest, ASkyScriptMayNotAttachASky) {
     Put("level.scriptt", "attachskydome \"loop\"\n");
     m_tree.Mount();
     RunScript("level");
-    ASSERT_NE(Scene().GetSkydome(), nullptr);
-    EXPECT_EQ(Scene().GetSkydome()->GetMaterial(0)->GetTextureStages().GetTexture(0)->GetName(),
+    auto* sky = dynamic_cast<CGfxSkydome*>(Scene().GetSkydome());
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->GetMaterial(0)->GetTextureStages().GetTexture(0)->GetName(),
               CGfxString("loop_sky_forward"));
 }
 

@@ -10,7 +10,6 @@
 #include "data/generators/object_meshes.h"
 #include "gfx/device/vertex_buffer.h"
 #include "gfx/resources/material.h"
-#include "gfx/scene/surface.h"
 #include "tests/foundation/ldr_test_fixture.h"
 #include "tests/gfx/recording_fixture.h"
 
@@ -193,18 +192,18 @@ protected:
             auto* material = new CGfxMaterial;
             material->ClearProperty(0xFFFFFFFF);
             material->SetProperty(i == 2 ? 0 : kFilter);
-            m_surface.AddMaterial(material);
+            m_materials.emplace_back(material);
         }
     }
 
     CGfxPickHit Pick(const CGfxVector& s, const CGfxVector& e, uint32_t filter = kFilter) {
         CGfxPickHit hit;
-        m_mesh.Pick(filter, s.x, s.y, s.z, e.x, e.y, e.z, hit, &m_surface);
+        m_mesh.Pick(filter, s.x, s.y, s.z, e.x, e.y, e.z, hit, &m_materials);
         return hit;
     }
 
     CGfxMesh m_mesh;
-    CGfxSurface m_surface;
+    CGfxMesh::Materials m_materials;
 };
 
 TEST_F(PickTest, SegmentsAgainstTheFacesOfTheFirstMaterial) {

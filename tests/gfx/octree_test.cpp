@@ -1,12 +1,12 @@
-#include "gfx/level/octree.h"
+#include "gfx/scene/octree.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "gfx/level/octree_node.h"
 #include "gfx/scene/node.h"
+#include "gfx/scene/octree_node.h"
 #include "gfx/scene/transformation.h"
 
 namespace {

@@ -12,12 +12,12 @@
 
 #include "gfx/2d/2d_element.h"
 #include "gfx/2d/2d_sprite.h"
-#include "gfx/level/octree.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/class_desc.h"
 #include "gfx/scene/component.h"
 #include "gfx/scene/node.h"
 #include "gfx/scene/node_handle.h"
+#include "gfx/scene/octree.h"
 #include "gfx/scene/transformation.h"
 #include "tests/gfx/recording_fixture.h"
 

@@ -79,7 +79,7 @@ TEST_F(SkydomeTest, RenderDrawsSixFacesAroundTheCameraWithFogOff) {
     m_engine.GetDisplay()->FogOff();
     TakeCalls();
     m_engine.GetCameras()->SetPosition({10, 20, 30});
-    sky.Render();
+    sky.RenderAround(m_engine.GetCameras());
     const std::vector<std::string> calls = TakeCalls();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.front(), "SetRenderState(FogEnable, 0)");

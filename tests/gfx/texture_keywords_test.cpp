@@ -119,13 +119,14 @@ protected:
 
 TEST_F(AnimationResources, ScriptBuildsTheSetOnceUnderTheRequestedName) {
     AddScript("anim_walk", "animationdata { name \"other\" action 0 1 2 100 }\n");
-    CGfxAnimationData* walk = Manager().CreateAnimation("anim_walk");
+    bool found = true;
+    CGfxAnimationData* walk = Manager().CreateAnimation("anim_walk", &found);
     ASSERT_NE(walk, nullptr);
-    EXPECT_EQ(CGfxResourceManager::WasFound(), 0);
+    EXPECT_FALSE(found);
     EXPECT_STREQ(walk->GetName().GetName(), "anim_walk");
     EXPECT_EQ(walk->GetRefCount(), 1);
-    EXPECT_EQ(Manager().CreateAnimation("anim_walk"), walk);
-    EXPECT_EQ(CGfxResourceManager::WasFound(), 1);
+    EXPECT_EQ(Manager().CreateAnimation("anim_walk", &found), walk);
+    EXPECT_TRUE(found);
 }
 
 TEST_F(AnimationResources, ScriptWithoutSetKeepsNothing) {

@@ -169,10 +169,11 @@ TEST_F(TextureTest, DisplayCloseLoosesEveryTexture) {
 }
 
 TEST_F(TextureTest, ManagerSharesTexturesByExactName) {
-    CGfxTexture* a = Manager().CreateTexture("stone");
-    EXPECT_EQ(CGfxResourceManager::WasFound(), 0);
-    CGfxTexture* b = Manager().CreateTexture("stone");
-    EXPECT_EQ(CGfxResourceManager::WasFound(), 1);
+    bool found = true;
+    CGfxTexture* a = Manager().CreateTexture("stone", &found);
+    EXPECT_FALSE(found);
+    CGfxTexture* b = Manager().CreateTexture("stone", &found);
+    EXPECT_TRUE(found);
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->GetRefCount(), 1);
     CGfxTexture* upper = Manager().CreateTexture("Stone");
@@ -186,8 +187,11 @@ TEST_F(TextureTest, FirstBitmapInfoOfANameWins) {
     ASSERT_NE(Manager().FindBitmapInfo("dup"), nullptr);
     EXPECT_STREQ(Manager().FindBitmapInfo("dup")->GetImageFile().GetText(), "first.tga");
     EXPECT_EQ(Manager().GetBitmapInfos().size(), 1u);
-    EXPECT_EQ(Manager().FindBitmapInfo("missing"), nullptr);
-    EXPECT_EQ(CGfxResourceManager::WasFound(), 0);
+    bool found = true;
+    EXPECT_EQ(Manager().FindBitmapInfo("missing", &found), nullptr);
+    EXPECT_FALSE(found);
+    EXPECT_NE(Manager().FindBitmapInfo("dup", &found), nullptr);
+    EXPECT_TRUE(found);
 }
 
 TEST_F(TextureTest, DropsOnlyUnheldTexturesUnusedForMoreThanFiveSeconds) {

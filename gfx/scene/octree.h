@@ -4,7 +4,7 @@
 
 #include "foundation/box.h"
 #include "foundation/collider.h"
-#include "gfx/level/octree_node.h"
+#include "gfx/scene/octree_node.h"
 
 class CGfxNode;
 

@@ -1,4 +1,4 @@
-#include "gfx/level/octree.h"
+#include "gfx/scene/octree.h"
 
 #include "gfx/scene/node.h"
 #include "gfx/scene/transformation.h"

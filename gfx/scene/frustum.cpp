@@ -1,4 +1,4 @@
-#include "gfx/level/frustum.h"
+#include "gfx/scene/frustum.h"
 
 #include <cmath>
 

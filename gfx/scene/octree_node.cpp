@@ -1,4 +1,4 @@
-#include "gfx/level/octree_node.h"
+#include "gfx/scene/octree_node.h"
 
 #include "foundation/collider.h"
 #include "gfx/scene/transformation.h"

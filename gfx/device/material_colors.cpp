@@ -1,4 +1,4 @@
-#include "gfx/resources/material_colors.h"
+#include "gfx/device/material_colors.h"
 
 #include <algorithm>
 

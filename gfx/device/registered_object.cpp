@@ -1,4 +1,4 @@
-#include "gfx/engine/registered_object.h"
+#include "gfx/device/registered_object.h"
 
 #include <algorithm>
 
