@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/socket_pump.h"
+#include "tests/platform/posix/socket_pump.h"
 
 // A lone connection, as in a running level, waits for its data in a read instead of a poll when a
 // pass waits long enough. These tests hold such passes to what a poll does.

@@ -10,8 +10,8 @@
 #include "gfx/resources/mesh.h"
 #include "gfx/scene/geometry.h"
 #include "gfx/scene/node.h"
-#include "tests/gfx/keyframe_fixture.h"
 #include "tests/gfx/recording_fixture.h"
+#include "tests/gfx/resources/keyframe_fixture.h"
 #include "tests/support/fake_clock.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "foundation/token_stream.h"
 #include "gfx/effects/effect_keywords.h"
 #include "gfx/resources/mesh.h"
-#include "tests/gfx/keyframe_fixture.h"
+#include "tests/gfx/resources/keyframe_fixture.h"
 #include "tests/support/cached_script.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gfx/effects_fixture.h"
+#include "tests/gfx/effects/effects_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
 #include "gfx/scene/transformation.h"
-#include "tests/gfx/effects_fixture.h"
+#include "tests/gfx/effects/effects_fixture.h"
 #include "tests/support/cached_script.h"
 
 namespace {

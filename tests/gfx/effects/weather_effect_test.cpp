@@ -6,7 +6,7 @@
 
 #include "gfx/scene/scene.h"
 #include "platform/classlib/crt_rand.h"
-#include "tests/gfx/effects_fixture.h"
+#include "tests/gfx/effects/effects_fixture.h"
 
 namespace {
 
