@@ -1,12 +1,17 @@
 // Loading a level: the ".oct" file becomes an octree whose leaves are scene nodes, and the scene's
 // "attachoctree" and "attachskydome" keywords.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/generators/dds_writer.h"
+#include "data/generators/object_meshes.h"
 #include "data/generators/oct_writer.h"
 #include "foundation/gfx_script.h"
 #include "gfx/level/ldr_oct_file.h"
@@ -25,6 +30,40 @@
 #include "tests/gfx/recording_fixture.h"
 
 namespace {
+
+// Counts the opens of each file of a directory, as the kernel reports them. Closes are watched
+// too: the kernel merges an event with the one before it when they are alike.
+class OpenCounter {
+public:
+    explicit OpenCounter(const std::string& directory)
+        : m_descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(m_descriptor, 0);
+        EXPECT_GE(inotify_add_watch(m_descriptor, directory.c_str(), IN_OPEN | IN_CLOSE), 0);
+    }
+    ~OpenCounter() { close(m_descriptor); }
+    OpenCounter(const OpenCounter&) = delete;
+    OpenCounter& operator=(const OpenCounter&) = delete;
+
+    // The opens since the counter was made, by file name.
+    std::map<std::string, int> Opens() {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(m_descriptor, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_OPEN) && event->len > 0) {
+                    ++m_opens[event->name];
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_opens;
+    }
+
+private:
+    int m_descriptor;
+    std::map<std::string, int> m_opens;
+};
 
 class LevelLoadTest : public RecordingEngineTest {
 protected:
@@ -331,4 +370,55 @@ TEST_F(LevelLoadTest, SegmentQueriesHitTheLevelThroughItsOctree) {
     EXPECT_NEAR(query.GetNearestPoint().z, 0, 1e-5);
     query.Run(Scene().GetOctree(), CGfxVector(2.5f, 0.5f, 5), CGfxVector(2.5f, 0.5f, -5), 4);
     EXPECT_EQ(query.GetHitObject(), nullptr) << "see-through surfaces do not stop a shot";
+}
+
+// Enemies keep a private copy of their mesh so that their animations pose them alone; the copies
+// come from the one parse of the file, so that a level of many enemies reads it once.
+TEST_F(LevelLoadTest, ALevelLoadOpensEachObjectFileOnce) {
+    Put("beetle.object", EncodeObjectFile(MakeBox(1, 1, 1, 0, 1, 0)));
+    Put("stone.object", EncodeObjectFile(MakePyramid(2, 3, 1, 1, 1)));
+    Put("bug.scriptt",
+        "node { name \"bug\" geometry { staticfile \"beetle\" segment 0 2 0 } surface { } "
+        "transformation { } }\n");
+    Put("rock.scriptt",
+        "node { name \"rock\" geometry { file \"stone\" } surface { } transformation { } }\n");
+    Put("level.scriptt",
+        "object { script \"bug\" translation 0 0 0 }\n"
+        "object { script \"bug\" translation 10 0 0 }\n"
+        "object { script \"rock\" translation 20 0 0 }\n"
+        "object { script \"bug\" translation 30 0 0 }\n"
+        "object { script \"rock\" translation 40 0 0 }\n");
+    m_tree.Mount();
+    const std::string tree = m_tree.File("");
+    OpenCounter counter(tree.substr(0, tree.size() - 1));
+    RunScript("level");
+    const std::map<std::string, int> opens = counter.Opens();
+    EXPECT_EQ(opens.count("beetle.object") ? opens.at("beetle.object") : 0, 1);
+    EXPECT_EQ(opens.count("stone.object") ? opens.at("stone.object") : 0, 1);
+
+    std::vector<CGfxMesh*> bugs;
+    std::vector<CGfxMesh*> rocks;
+    for (CGfxNode* node : Objects()) {
+        ASSERT_NE(Geometry(node), nullptr);
+        (node->GetName() == CGfxString("bug") ? bugs : rocks).push_back(Geometry(node)->GetMesh());
+    }
+    ASSERT_EQ(bugs.size(), 3u);
+    ASSERT_EQ(rocks.size(), 2u);
+    EXPECT_EQ(rocks[0], rocks[1]) << "a \"file\" mesh is shared";
+    for (CGfxMesh* bug : bugs) {
+        ASSERT_NE(bug, nullptr);
+        EXPECT_EQ(std::count(bugs.begin(), bugs.end(), bug), 1) << "each copy is private";
+        EXPECT_EQ(bug->GetRefCount(), 1);
+        EXPECT_EQ(bug->GetVertexCount(), bugs[0]->GetVertexCount());
+        EXPECT_EQ(bug->GetFaceCount(), 12u);
+        ASSERT_EQ(bug->GetSubRangeCount(), 1u) << "only its own block's sub-ranges";
+        EXPECT_EQ(bug->GetSubRange(0).faceCount, 2u);
+    }
+    // Posing one copy leaves the others as the file has them.
+    float x = 0, y = 0, z = 0;
+    bugs[2]->GetPosition(0, x, y, z);
+    bugs[0]->SetPosition(0, x + 5, y, z);
+    float moved = 0;
+    bugs[1]->GetPosition(0, moved, y, z);
+    EXPECT_EQ(moved, x);
 }
