@@ -77,8 +77,7 @@ std::unique_ptr<platform::Window> MakeWindow(bool fullScreen) {
 class DeviceScene {
 public:
     explicit DeviceScene(int mode, float gamma = 1.0f)
-        : m_window(MakeWindow(mode == kFullScreenMode)), m_buffer(1) {
-        m_engine.SetWindow(m_window.get());
+        : m_window(MakeWindow(mode == kFullScreenMode)), m_engine(m_window.get()), m_buffer(1) {
         CGfxDisplay& display = *m_engine.GetDisplay();
         if (!m_window || !display.CreateDevice(mode, kWidth, kHeight)) {
             return;

@@ -61,8 +61,7 @@ int StartEngine(int reportFd) {
     CSoundManager sound;
     CSoundListener* listener = nullptr;
     sound.StartInit(window.get(), &listener, 2, 44100, 16, kPriorityCooperativeLevel);
-    CGfxEngine engine;
-    engine.SetWindow(window.get());
+    CGfxEngine engine(window.get());
     CGfxDisplay& display = *engine.GetDisplay();
     display.SetUseStaticBuffers(false);
     if (!display.CreateDevice(kFullScreenMode, kWidth, kHeight)) {

@@ -1,7 +1,7 @@
 // Decode throughput of the LZSS decoder next to zlib's inflate and memcpy of the same bytes, and
 // the time to mount a tree of 5,000 files next to a bare walk of the same tree. Prints the
 // decoder's rate over inflate's and the mount's time over the walk's. The mount and the walks are
-// timed by the clock on the wall, so that work the mount hands to another thread still counts.
+// timed by the clock on the wall.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>

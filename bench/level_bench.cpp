@@ -24,10 +24,11 @@
 #include "gfx/device/display.h"
 #include "gfx/engine/engine.h"
 #include "gfx/level/camera_path.h"
-#include "gfx/level/frustum.h"
 #include "gfx/level/ldr_oct_file.h"
-#include "gfx/level/octree.h"
+#include "gfx/level/level_keywords.h"
 #include "gfx/scene/camera.h"
+#include "gfx/scene/frustum.h"
+#include "gfx/scene/octree.h"
 #include "gfx/scene/scene.h"
 #include "platform/posix/temp_directory.h"
 #include "platform/recording/recording_device.h"
@@ -128,7 +129,7 @@ void LoadLevel(benchmark::State& state, const char* name) {
             return;
         }
         engine.GetScene()->SetOctree(std::move(octree));
-        backEnd.Calls().clear();
+        backEnd.ClearCalls();
     }
 }
 
@@ -150,7 +151,7 @@ struct Ride {
     bool Start(CGfxEngine& engine) {
         CGfxScript looks;
         looks.ProcessScript("looks");
-        engine.GetScene()->AttachSkydome("demo");
+        AttachSkydome(*engine.GetScene(), "demo");
         CLdrOctFile file("plain");
         std::unique_ptr<CGfxOctree> octree(file.Load());
         if (!octree || !path.Load("plain") || !path.Build()) {
@@ -183,8 +184,7 @@ void FramesPerSecond(benchmark::State& state) {
 void BM_RideGlDevice(benchmark::State& state) {
     Tree();
     auto window = platform::Window::Create("level bench", kWidth, kHeight);
-    CGfxEngine engine;
-    engine.SetWindow(window.get());
+    CGfxEngine engine(window.get());
     Ride ride;
     if (!window || !engine.GetDisplay()->CreateDevice(1, kWidth, kHeight) || !ride.Start(engine)) {
         state.SkipWithError("no GL device or no level");
@@ -210,7 +210,7 @@ void BM_RideEngineOnly(benchmark::State& state) {
     for (auto _ : state) {
         ride.Next();
         engine.RenderFrame();
-        backEnd.Calls().clear();
+        backEnd.ClearCalls();
     }
     FramesPerSecond(state);
 }
@@ -247,7 +247,7 @@ void BM_RideCullOnly(benchmark::State& state) {
                       camera->GetRight(), fov, aspect, zNear, 3000);
         octree->Traverse(frustum);
         visible += frustum.visible;
-        backEnd.Calls().clear();
+        backEnd.ClearCalls();
     }
     state.counters["leaves"] = static_cast<double>(visible) /
                                static_cast<double>(std::max<int64_t>(1, state.iterations()));

@@ -160,7 +160,7 @@ public:
         g_now += kFrameMs;
         m_stage->OnFrame();
         m_engine.RenderFrame();
-        m_backEnd.Calls().clear();
+        m_backEnd.ClearCalls();
     }
     size_t Updated() const { return m_engine.GetScene()->GetUpdateList().Size(); }
 

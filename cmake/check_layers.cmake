@@ -1,5 +1,8 @@
-# Fails when a file includes a header of a layer above its own, when engine code includes game or
-# tool code, or when code outside the platform layer includes a machine library's headers.
+# Fails when a file includes a header of a layer above its own, when a file of the graphics layer
+# includes a header of a room above its own, when engine code includes game or tool code, or when
+# code outside the platform layer includes a machine library's headers. Every include is resolved
+# as the compiler resolves it ("..." beside the including file first, then from the source root;
+# <...> from the source root), so relative paths and angle brackets are held to the same rules.
 # Usage: cmake -DSOURCE_DIR=<root> -P check_layers.cmake
 
 # Each layer and the layers it may include, its own first.
@@ -12,17 +15,88 @@ set(layers platform foundation audio net gfx)
 set(all_rooms platform foundation audio net gfx game tools tests bench fuzz data)
 set(machine_headers "SDL|GL/|EGL/|AL/|mpg123|imgui_impl")
 
+# The rooms of the graphics layer, each with the rooms it may include, its own first. Lowest first:
+#   image < device < math < resources < 2d < scene < level and effects < gui < engine
+# level and effects stand side by side: neither includes the other.
+set(gfx_allowed_image image)
+set(gfx_allowed_device device image)
+set(gfx_allowed_math math device image)
+set(gfx_allowed_resources resources math device image)
+set(gfx_allowed_2d 2d resources math device image)
+set(gfx_allowed_scene scene 2d resources math device image)
+set(gfx_allowed_level level scene 2d resources math device image)
+set(gfx_allowed_effects effects scene 2d resources math device image)
+set(gfx_allowed_gui gui level effects scene 2d resources math device image)
+set(gfx_allowed_engine engine gui level effects scene 2d resources math device image)
+
+# The file an include names, relative to the source root, or "" for one outside the tree (a
+# system or library header).
+function(resolve_include including_dir delimiter name out)
+    set(candidates "")
+    if(delimiter STREQUAL "\"")
+        list(APPEND candidates "${including_dir}")
+    endif()
+    list(APPEND candidates "${SOURCE_DIR}")
+    foreach(base ${candidates})
+        cmake_path(ABSOLUTE_PATH name BASE_DIRECTORY "${base}" NORMALIZE OUTPUT_VARIABLE path)
+        if(EXISTS "${path}" AND NOT IS_DIRECTORY "${path}")
+            break()
+        endif()
+        set(path "")
+    endforeach()
+    # A header that does not exist yet still names its room when it starts with one.
+    if(NOT path AND name MATCHES "^([a-z_0-9]+)/")
+        list(FIND all_rooms "${CMAKE_MATCH_1}" known)
+        if(NOT known EQUAL -1)
+            cmake_path(ABSOLUTE_PATH name BASE_DIRECTORY "${SOURCE_DIR}" NORMALIZE
+                OUTPUT_VARIABLE path)
+        endif()
+    endif()
+    set(relative "")
+    if(path)
+        cmake_path(IS_PREFIX SOURCE_DIR "${path}" NORMALIZE inside)
+        if(inside)
+            file(RELATIVE_PATH relative "${SOURCE_DIR}" "${path}")
+        endif()
+    endif()
+    set(${out} "${relative}" PARENT_SCOPE)
+endfunction()
+
 set(faults "")
 foreach(layer ${layers} game tools)
-    file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+    file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.hpp"
+        "${SOURCE_DIR}/${layer}/*.inl" "${SOURCE_DIR}/${layer}/*.cpp")
     foreach(file ${files})
-        file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+        file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include")
         file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
-        foreach(line ${includes})
-            if(NOT layer STREQUAL "platform" AND line MATCHES "<(${machine_headers})")
-                list(APPEND faults "${relative}: ${line} (only the platform layer uses machine libraries)")
+        get_filename_component(including_dir "${file}" DIRECTORY)
+        set(file_room "")
+        if(layer STREQUAL "gfx")
+            string(REGEX MATCH "^gfx/([^/]+)/" in_room "${relative}")
+            set(file_room "${CMAKE_MATCH_1}")
+            if(NOT file_room OR NOT DEFINED gfx_allowed_${file_room})
+                list(APPEND faults "${relative}: not in a room of the graphics layer's order")
+                continue()
             endif()
-            if(NOT line MATCHES "\"([a-z_]+)/")
+        endif()
+        foreach(line ${includes})
+            if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+                if(NOT layer STREQUAL "game" AND NOT layer STREQUAL "tools")
+                    list(APPEND faults "${relative}: ${line} (an include the check cannot read)")
+                endif()
+                continue()
+            endif()
+            set(delimiter "${CMAKE_MATCH_1}")
+            set(name "${CMAKE_MATCH_2}")
+            resolve_include("${including_dir}" "${delimiter}" "${name}" target)
+            if(NOT target)
+                if(NOT layer STREQUAL "platform" AND name MATCHES "^(${machine_headers})")
+                    list(APPEND faults
+                        "${relative}: ${line} (only the platform layer uses machine libraries)")
+                endif()
+                continue()
+            endif()
+            if(NOT target MATCHES "^([^/]+)/")
                 continue()
             endif()
             set(room ${CMAKE_MATCH_1})
@@ -33,6 +107,17 @@ foreach(layer ${layers} game tools)
             list(FIND allowed_${layer} ${room} permitted)
             if(permitted EQUAL -1)
                 list(APPEND faults "${relative}: ${line} (${layer} may not include ${room})")
+                continue()
+            endif()
+            if(NOT layer STREQUAL "gfx" OR NOT room STREQUAL "gfx")
+                continue()
+            endif()
+            string(REGEX MATCH "^gfx/([^/]+)/" in_room "${target}")
+            set(target_room "${CMAKE_MATCH_1}")
+            list(FIND gfx_allowed_${file_room} "${target_room}" permitted)
+            if(NOT target_room OR permitted EQUAL -1)
+                list(APPEND faults
+                    "${relative}: ${line} (gfx/${file_room} may not include ${target})")
             endif()
         endforeach()
     endforeach()

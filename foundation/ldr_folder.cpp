@@ -1,13 +1,10 @@
 #include "foundation/ldr_folder.h"
 
 #include <limits>
-#include <utility>
-#include <vector>
 
 #include "foundation/ldr_record_source.h"
 #include "foundation/ldr_report.h"
 #include "platform/posix/file_find.h"
-#include "platform/posix/file_head_reader.h"
 
 namespace {
 
@@ -73,43 +70,11 @@ size_t CLdrFolder::HeadBytes(const CString& /*name*/) const {
     return 0;
 }
 
-namespace {
-
-constexpr size_t kNoHead = ~size_t{0};
-// How far the reader's thread may be behind for the walk to hand it a plain file to look at.
-constexpr size_t kSharedLooks = 16;
-
-// A file the walk found, added once the heads before it and its own are read.
-struct Found {
-    size_t nameOffset;
-    size_t nameLength;
-    CTime time;
-    uint64_t length;
-    // The number of its head read, or kNoHead.
-    size_t head;
-};
-
-}  // namespace
-
-// What the walk found and has not added yet; names one after another in names.
-struct CLdrFolder::Walk {
-    CFileHeadReader heads;
-    std::vector<Found> found;
-    std::vector<char> names;
-    size_t added = 0;
-    CString name;
-};
-
-// The walk lists and looks, and adds records only as far as the heads are read, so that head
-// reads (and, while it keeps up, some of the looking) run on the reader's thread meanwhile and
-// each record still comes in the walk's order.
 void CLdrFolder::Scan(const CString& directory) {
-    Walk walk;
-    ScanDirectory(directory, nullptr, walk);
-    AddFound(walk, true);
+    ScanDirectory(directory, nullptr);
 }
 
-void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent, Walk& walk) {
+void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent) {
     CFileFind finder;
     if (!(parent ? finder.FindFile(*parent) : finder.FindFile(DiskPath(directory)))) {
         return;
@@ -120,63 +85,39 @@ void CLdrFolder::ScanDirectory(const CString& directory, const CFileFind* parent
         name.resize(directory.size());
         name += finder.GetFileName();
         if (finder.IsDirectory()) {
-            walk.heads.Send();
-            ScanDirectory(name + "\\", &finder, walk);
+            ScanDirectory(name + "\\", &finder);
             continue;
         }
         // Links, pipes and devices are no data files.
         if (!finder.IsListedFile()) {
             continue;
         }
-        Found file{walk.names.size(), name.size(), CTime(), 0, kNoHead};
-        const size_t headBytes = HeadBytes(name);
-        // While the reader's thread keeps up, it looks at plain files too.
-        if (headBytes > 0 || walk.heads.Backlog() < kSharedLooks) {
-            file.head = walk.heads.Ask(finder, headBytes);
-        } else {
-            if (!finder.IsRegularFile()) {
-                continue;
-            }
-            file.time = finder.GetLastWriteTime();
-            file.length = finder.GetLength();
-        }
-        walk.names.insert(walk.names.end(), name.begin(), name.end());
-        walk.found.push_back(file);
-    }
-    walk.heads.Send();
-    AddFound(walk, false);
-}
-
-void CLdrFolder::AddFound(Walk& walk, bool wait) {
-    for (; walk.added < walk.found.size(); ++walk.added) {
-        const Found& file = walk.found[walk.added];
-        CTime time = file.time;
-        uint64_t length = file.length;
         CFileHead head;
-        if (file.head != kNoHead) {
-            if (!wait && !walk.heads.IsDone(file.head)) {
-                return;
-            }
-            head = walk.heads.Take(file.head);
+        CTime time;
+        uint64_t length = 0;
+        if (const size_t headBytes = HeadBytes(name)) {
+            // A layer that reads the file's start takes its length and time from that one open.
+            head = CFileFind::ReadHead(*finder.GetDirectory(), finder.GetFileName().c_str(),
+                                       headBytes);
             if (!head.regular) {
                 continue;
             }
             time = head.lastWrite;
             length = head.length;
+            m_scannedHead = &head;
+        } else {
+            if (!finder.IsRegularFile()) {
+                continue;
+            }
+            time = finder.GetLastWriteTime();
+            length = finder.GetLength();
         }
         // A size past 32 bits cannot be recorded.
-        if (length > std::numeric_limits<uint32_t>::max()) {
-            continue;
+        if (length <= std::numeric_limits<uint32_t>::max()) {
+            AddRecord(name, time, static_cast<uint32_t>(length));
         }
-        walk.name.assign(walk.names.data() + file.nameOffset, file.nameLength);
-        m_scannedHead = file.head != kNoHead ? &head : nullptr;
-        AddRecord(walk.name, time, static_cast<uint32_t>(length));
         m_scannedHead = nullptr;
     }
-    // Everything is added: the buffers start over, keeping their room.
-    walk.found.clear();
-    walk.names.clear();
-    walk.added = 0;
 }
 
 void CLdrFolder::Clear() {

@@ -52,12 +52,11 @@ public:
 protected:
     void SetRoot(const CString& root);
     // The start of the file AddRecord is being called for (as many bytes as HeadBytes asked for)
-    // while a scan adds what it found, when the file was read or looked at on the reader's
-    // thread; null otherwise.
+    // while a scan adds it; null otherwise.
     const CFileHead* ScannedHead() const { return m_scannedHead; }
     // How many bytes from the start of the named file AddRecord reads (0: none; at most
-    // CFileHead::kMaxBytes). The scan reads them, and the file's length and time, from the open
-    // file while it goes on walking.
+    // CFileHead::kMaxBytes). The scan reads them, and the file's length and time, from the one
+    // open of the file.
     virtual size_t HeadBytes(const CString& name) const;
 
     std::unique_ptr<CLdrRecordBlock> m_firstBlock;
@@ -65,14 +64,10 @@ protected:
     uint32_t m_recordCount = 0;
 
 private:
-    struct Walk;
-
-    // Lists directory, relative to the root or (when given) as the parent's current entry.
-    void ScanDirectory(const CString& directory, const CFileFind* parent, Walk& walk);
-    // Adds what the walk has found, in its order, as far as the heads it needs are read (all of
-    // it when wait). A file whose head was read is added with the length and time from its open
-    // file, if it still is a regular file.
-    void AddFound(Walk& walk, bool wait);
+    // Lists directory, relative to the root or (when given) as the parent's current entry, and
+    // adds its files in the listing's order. A file whose head is read is added with the length
+    // and time from its open file, if it still is a regular file.
+    void ScanDirectory(const CString& directory, const CFileFind* parent);
     void FreeBlocks();
 
     CString m_root;

@@ -7,7 +7,7 @@
 #include "fuzz/ldr_fuzz_tree.h"
 #include "gfx/engine/engine.h"
 #include "gfx/level/ldr_oct_file.h"
-#include "gfx/level/octree.h"
+#include "gfx/scene/octree.h"
 #include "gfx/scene/scene.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

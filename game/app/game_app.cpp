@@ -159,8 +159,7 @@ void CGameApp::StartSound() {
 }
 
 bool CGameApp::StartEngine() {
-    m_engine = std::make_unique<CGfxEngine>();
-    m_engine->SetWindow(m_mainWindow->GetWindow());
+    m_engine = std::make_unique<CGfxEngine>(m_mainWindow->GetWindow());
     CGfxDisplay* display = m_engine->GetDisplay();
     display->SetUseStaticBuffers(false);
     return display->CreateDevice(kFullScreen, kStartWidth, kStartHeight);

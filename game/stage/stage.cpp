@@ -9,8 +9,8 @@
 #include "game/stage/stage_load_progress.h"
 #include "gfx/device/display.h"
 #include "gfx/engine/engine.h"
-#include "gfx/level/octree.h"
 #include "gfx/scene/camera.h"
+#include "gfx/scene/octree.h"
 #include "gfx/scene/scene.h"
 #include "net/net_shared_object.h"
 

@@ -2,7 +2,7 @@
 
 #include "gfx/device/display.h"
 #include "gfx/device/dynamic_vertex_buffer.h"
-#include "gfx/engine/engine.h"
+#include "gfx/device/render_context.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ void CGfx2DQuadElement::GetScale(float& sx, float& sy) {
 void CGfx2DQuadElement::BackBufferSize(float& width, float& height) {
     uint32_t w = 0;
     uint32_t h = 0;
-    if (CGfxEngine* engine = CGfxEngine::Get()) {
-        engine->GetDisplay()->GetSize(w, h);
+    if (CGfxRenderContext* context = CGfxRenderContext::Get()) {
+        context->GetDisplay()->GetSize(w, h);
     }
     width = float(w);
     height = float(h);

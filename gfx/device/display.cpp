@@ -13,8 +13,6 @@
 #include "gfx/device/screen_metrics.h"
 #include "gfx/device/screenshot.h"
 #include "gfx/device/static_buffer_pool.h"
-#include "gfx/effects/particle_renderer.h"
-#include "gfx/engine/engine.h"
 #include "platform/sdl/window.h"
 
 using platform::ColorFormat;
@@ -71,7 +69,8 @@ void CGfxDisplay::RunHook(Hook hook) {
     }
 }
 
-CGfxDisplay::CGfxDisplay() = default;
+CGfxDisplay::CGfxDisplay(platform::Window* window, CGfxScreenMetrics* metrics)
+    : m_window(window), m_metrics(metrics) {}
 
 CGfxDisplay::~CGfxDisplay() {
     m_targetRecords.clear();
@@ -149,14 +148,12 @@ bool CGfxDisplay::CreateDevice(uint32_t mode, uint32_t width, uint32_t height) {
     m_present.backBufferCount = 1;
     m_present.enableAutoDepthStencil = true;
 
-    CGfxEngine* engine = CGfxEngine::Get();
-    platform::Window* window = engine ? engine->GetWindow() : nullptr;
-    m_present.window = window;
-    if (window) {
-        window->Place(width, height, !m_present.windowed);
+    m_present.window = m_window;
+    if (m_window) {
+        m_window->Place(width, height, !m_present.windowed);
     }
-    if (engine) {
-        engine->GetScreenMetrics()->SetBackBufferSize(width, height);
+    if (m_metrics) {
+        m_metrics->SetBackBufferSize(width, height);
     }
 
     m_device = m_system->CreateDevice(m_present, platform::VertexProcessing::Mixed);
@@ -178,7 +175,7 @@ bool CGfxDisplay::CreateDevice(uint32_t mode, uint32_t width, uint32_t height) {
         CGfxStaticBufferPool::Create(kStaticPoolVertices, kStaticPoolFaces,
                                      m_hardwareVertexProcessing);
     }
-    CGfxParticleRendererAPI::CreateBuffers();
+    RunHook(Hook::CreateParticleBuffers);
     ResetModeCaches();
     SetDefaultStates();
     m_gammaRamp = std::make_unique<CGfxGammaRamp>();
@@ -209,7 +206,7 @@ void CGfxDisplay::Close() {
     RunHook(Hook::LooseTextures);
     RunHook(Hook::LooseMeshes);
     RunHook(Hook::Release2DElements);
-    CGfxParticleRendererAPI::Loose();
+    RunHook(Hook::LooseParticleBuffers);
     CGfxStaticBufferPool::Release();
     LogPrint("Closing display.\n");
     m_gammaRamp.reset();
@@ -241,17 +238,14 @@ void CGfxDisplay::DetectCaps() {
     }
     const platform::DeviceCaps caps = g_device->GetDeviceCaps();
     LogPrint("Detecting capabilities.\n");
-    CGfxEngine* engine = CGfxEngine::Get();
-    uint8_t unused[4] = {};
-    uint8_t* bytes = engine ? engine->GetCaps() : unused;
-    bytes[1] = (caps.textureOpCaps & platform::kTexOpCapsDotProduct3) != 0;
-    LogPrint(bytes[1] ? " Dot3: Yes.\n" : " Dot3: No.\n");
-    bytes[0] = (caps.textureOpCaps & platform::kTexOpCapsBumpEnvMap) != 0;
-    LogPrint(bytes[0] ? " EMBM: Yes.\n" : " EMBM: No.\n");
-    bytes[3] = (caps.devCaps & platform::kDevCapsHwTransformAndLight) != 0;
-    LogPrint(bytes[3] ? " HWTnL: Yes.\n" : " HWTnL: No.\n");
-    bytes[2] = (caps.devCaps & platform::kDevCapsPureDevice) != 0;
-    LogPrint(bytes[2] ? " HW VertexShaders: Yes.\n" : " HW VertexShaders: No.\n");
+    m_caps[1] = (caps.textureOpCaps & platform::kTexOpCapsDotProduct3) != 0;
+    LogPrint(m_caps[1] ? " Dot3: Yes.\n" : " Dot3: No.\n");
+    m_caps[0] = (caps.textureOpCaps & platform::kTexOpCapsBumpEnvMap) != 0;
+    LogPrint(m_caps[0] ? " EMBM: Yes.\n" : " EMBM: No.\n");
+    m_caps[3] = (caps.devCaps & platform::kDevCapsHwTransformAndLight) != 0;
+    LogPrint(m_caps[3] ? " HWTnL: Yes.\n" : " HWTnL: No.\n");
+    m_caps[2] = (caps.devCaps & platform::kDevCapsPureDevice) != 0;
+    LogPrint(m_caps[2] ? " HW VertexShaders: Yes.\n" : " HW VertexShaders: No.\n");
 }
 
 void CGfxDisplay::SetTextureDetail(uint32_t detail) {
@@ -316,9 +310,8 @@ void CGfxDisplay::SetDefaultStates() {
     SetRenderState(RenderState::DestBlend, platform::kBlendInvSrcAlpha);
     EnableAlphaBlend();
     SetAlphaRef(0.9f);
-    if (CGfxEngine* engine = CGfxEngine::Get()) {
-        engine->GetScreenMetrics()->SetRenderInfo(
-            CGfxScreenMetrics::RenderInfo{false, true, 1000.0f});
+    if (m_metrics) {
+        m_metrics->SetRenderInfo(CGfxScreenMetrics::RenderInfo{false, true, 1000.0f});
     }
     SetRenderState(RenderState::Ambient, 0xFFAAAAFF);
     SetRenderState(RenderState::ColorVertex, 1);

@@ -5,12 +5,17 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/engine/registered_object.h"
-#include "gfx/resources/material_colors.h"
+#include "gfx/device/material_colors.h"
+#include "gfx/device/registered_object.h"
 #include "platform/device/render_device.h"
+
+namespace platform {
+class Window;
+}
 
 class CGfxGammaRamp;
 class CGfxRecordList;
+class CGfxScreenMetrics;
 
 // The program's drawing device: opens it in a mode and size, sets the engine's default states,
 // owns the gamma ramp, and closes it with every device-bound resource released first. There is
@@ -19,17 +24,25 @@ class CGfxDisplay : public CGfxRegisteredObject {
 public:
     // Steps other parts of the engine hang on the open and close sequences, each run in its place.
     enum class Hook {
-        LooseTextures,      // close, first; also when texture detail or depth change
-        LooseMeshes,        // close, second
-        Release2DElements,  // close, third
-        UpdateCamera,       // creation, after the capabilities
-        RestoreMeshes,      // creation, last
+        LooseTextures,          // close, first; also when texture detail or depth change
+        LooseMeshes,            // close, second
+        Release2DElements,      // close, third
+        LooseParticleBuffers,   // close, fourth
+        CreateParticleBuffers,  // creation, after the device and its static buffer pool
+        UpdateCamera,           // creation, after the capabilities
+        RestoreMeshes,          // creation, last
         Count
     };
     static void SetHook(Hook hook, std::function<void()> step);
 
-    CGfxDisplay();
+    // Devices open in the window (none: off screen) and report their back-buffer size to the
+    // metrics (none: to nobody).
+    CGfxDisplay(platform::Window* window, CGfxScreenMetrics* metrics);
     ~CGfxDisplay() override;
+
+    // The window the next device opens in.
+    void SetWindow(platform::Window* window) { m_window = window; }
+    platform::Window* GetWindow() const { return m_window; }
 
     // Builds the two off-screen target records; the engine calls it right after construction.
     void BuildTargetRecords();
@@ -62,6 +75,9 @@ public:
     bool GetUseStaticBuffers() const { return m_useStaticBuffers; }
     CGfxGammaRamp* GetGammaRamp() const { return m_gammaRamp.get(); }
     void DetectCaps();
+    // The device's capability bytes, found by DetectCaps: [0] bump mapping, [1] dot-product
+    // blending, [2] vertex shaders, [3] hardware T&L.
+    uint8_t* GetCaps() { return m_caps; }
 
     const platform::PresentParameters& GetPresentParameters() const { return m_present; }
     const CGfxMaterialColors& GetDefaultMaterialColors() const { return m_defaultMaterialColors; }
@@ -108,6 +124,10 @@ private:
     void ResetModeCaches();
     void SetRenderState(platform::RenderState state, uint32_t value);
     static void RunHook(Hook hook);
+
+    platform::Window* m_window;
+    CGfxScreenMetrics* m_metrics;
+    uint8_t m_caps[4] = {};
 
     bool m_has16BitMode = false;
     bool m_has32BitMode = false;

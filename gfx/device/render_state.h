@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class CGfxDisplay;
+
 // The six render modes a material applies to the display before drawing.
 class CGfxRenderState {
 public:
@@ -12,8 +14,8 @@ public:
     void SetCullMode(uint32_t mode) { cull = mode; }
     void SetAlphaTest(uint32_t mode) { alphaTest = mode; }
 
-    // Hands the six modes, in this order, to the engine display's cached setters.
-    void Apply() const;
+    // Hands the six modes, in this order, to the display's cached setters.
+    void Apply(CGfxDisplay& display) const;
 
     uint32_t blend = 1;      // 1 alpha, 2 additive, 3 source alpha by destination colour
     uint32_t cull = 2;       // 1 clockwise, 2 counter-clockwise, 3 none

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "gfx/engine/registered_object.h"
+#include "gfx/device/registered_object.h"
 
 // The back-buffer size of the current device, for code that places things in screen fractions.
 class CGfxScreenMetrics : public CGfxRegisteredObject {

@@ -5,11 +5,11 @@
 #include "foundation/script_keywords.h"
 #include "gfx/effects/particle_system.h"
 #include "gfx/effects/weather_effect.h"
-#include "gfx/engine/engine.h"
 #include "gfx/resources/animation_data.h"
 #include "gfx/scene/animation.h"
 #include "gfx/scene/class_desc.h"
 #include "gfx/scene/scene.h"
+#include "gfx/scene/scene_context.h"
 
 namespace {
 
@@ -27,9 +27,9 @@ void ReadAnimationDataKeyword(CGfxScript& script, CGfxTokenStream& stream) {
 // Any name but "snow" and "rain" leaves no weather.
 void SetWeatherKeyword(CGfxScript& /*script*/, CGfxTokenStream& stream) {
     const CGfxString name(ReadScriptName(stream).c_str());
-    CGfxEngine* engine = CGfxEngine::Get();
-    if (engine && engine->GetScene()) {
-        engine->GetScene()->SetWeatherEffect(CreateWeatherEffect(name));
+    CGfxSceneContext* context = CGfxSceneContext::Get();
+    if (context && context->GetScene()) {
+        context->GetScene()->SetWeatherEffect(CreateWeatherEffect(name));
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "foundation/engine_time.h"
 #include "gfx/device/display.h"
-#include "gfx/engine/engine.h"
+#include "gfx/device/render_context.h"
 
 CGfxParticleEmitter::CGfxParticleEmitter()
     : CGfxParticlePool(kDefaultParticles, kMaxParticles, kDefaultMaxAge),
@@ -55,12 +55,12 @@ void CGfxParticleEmitter::Age(uint32_t elapsed) {
 }
 
 void CGfxParticleEmitter::Draw() {
-    const CGfxEngine* engine = CGfxEngine::Get();
-    if (!engine) {
+    const CGfxRenderContext* context = CGfxRenderContext::Get();
+    if (!context) {
         return;
     }
     uint32_t width = 0, height = 0;
-    engine->GetDisplay()->GetSize(width, height);
+    context->GetDisplay()->GetSize(width, height);
     WriteQuads(m_activeTransform, static_cast<float>(width));
     m_material.Apply();
     GetRenderBuffer().Draw();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "foundation/engine_time.h"
-#include "gfx/engine/engine.h"
+#include "gfx/scene/scene_context.h"
 #include "gfx/scene/screen_anchor.h"
 
 CGfxParticlePool::CGfxParticlePool(int32_t count, int32_t emitLimit, uint32_t maxAge)
@@ -98,11 +98,11 @@ CGfxParticle* CGfxParticlePool::ReviveNext() {
 }
 
 void CGfxParticlePool::WriteQuads(CGfxTransform* transform, float sizeScale) {
-    const CGfxEngine* engine = CGfxEngine::Get();
-    if (!engine) {
+    const CGfxSceneContext* context = CGfxSceneContext::Get();
+    if (!context) {
         return;
     }
-    CGfxScreenAnchor* anchor = engine->GetScreenAnchor();
+    CGfxScreenAnchor* anchor = context->GetScreenAnchor();
     anchor->SetOwner(transform);
     uint32_t quad = 0;
     if (CGfxParticleRendererAPI::Lock()) {

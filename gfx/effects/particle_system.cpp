@@ -1,7 +1,7 @@
 #include "gfx/effects/particle_system.h"
 
+#include "gfx/device/render_context.h"
 #include "gfx/effects/particle_emitter.h"
-#include "gfx/engine/engine.h"
 #include "gfx/scene/class_desc.h"
 #include "gfx/scene/node.h"
 #include "gfx/scene/transformation.h"
@@ -36,9 +36,14 @@ void CGfxParticleSystem::OnAttach() {
     }
 }
 
+void CGfxParticleSystem::OnReadInNodeBlock() {
+    CGfxNode* owner = GetOwner();
+    Follow(owner ? dynamic_cast<CGfxTransformOnly*>(owner->GetSlot(0)) : nullptr);
+}
+
 void CGfxParticleSystem::Render() {
-    const CGfxEngine* engine = CGfxEngine::Get();
-    if (!m_emitter || !engine || !engine->switchParticles) {
+    const CGfxRenderContext* context = CGfxRenderContext::Get();
+    if (!m_emitter || !context || !context->switchParticles) {
         return;
     }
     // The placement may have been given a new transform since the last run.

@@ -19,6 +19,9 @@ public:
 
     // Draws the node in the last of the scene's passes, after everything solid.
     void OnAttach() override;
+    // Read after the node's placement it follows it; read before, it stays on its emitter's own
+    // transform.
+    void OnReadInNodeBlock() override;
     void Render() override;
 
     void SetEmitter(std::unique_ptr<CGfxParticleEmitter> emitter);

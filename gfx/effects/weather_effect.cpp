@@ -2,6 +2,7 @@
 
 #include "foundation/engine_time.h"
 #include "gfx/resources/texture_stages.h"
+#include "gfx/scene/camera.h"
 #include "platform/classlib/crt_rand.h"
 
 namespace {
@@ -52,6 +53,14 @@ void CGfxWeatherEffect::OnMove(CGfxParticle* particle, float seconds) {
     }
     CGfxVector direction = velocity;
     particle->GetPosition() += direction.Normalize() * speed;
+}
+
+void CGfxWeatherEffect::RenderAround(CGfxCamera* camera) {
+    if (camera) {
+        m_activeTransform->GetPosition()->SetFrom(*camera->GetPositionVector());
+        m_activeTransform->Update();
+    }
+    Run();
 }
 
 void CGfxWeatherEffect::Run() {

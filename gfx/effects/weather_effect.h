@@ -7,17 +7,20 @@
 #include "gfx/effects/particle_pool.h"
 #include "gfx/math/transform.h"
 #include "gfx/resources/material.h"
+#include "gfx/scene/camera_effect.h"
 
 // Snow or rain falling around the camera: a particle system of its own that the scene moves to
 // the camera before each run. Particles are born in a box above the camera, fall, and are killed
 // by age; they keep their place in the world while the camera moves.
-class CGfxWeatherEffect : public CGfxParticlePool {
+class CGfxWeatherEffect : public CGfxParticlePool, public CGfxCameraEffect {
 public:
-    virtual ~CGfxWeatherEffect();
+    ~CGfxWeatherEffect() override;
 
     // The transform the scene moves to the camera.
     CGfxTransform* GetTransform() { return m_activeTransform; }
     CGfxMaterial* GetMaterial() { return m_activeMaterial; }
+    // Moves the transform to the camera, then runs.
+    void RenderAround(CGfxCamera* camera) override;
     // One frame: follow the camera, age, birth and move, kill, emit, draw.
     void Run();
 

@@ -2,9 +2,12 @@
 
 #include "foundation/script_cache.h"
 #include "gfx/2d/2d_element.h"
+#include "gfx/2d/font_keywords.h"
 #include "gfx/device/display.h"
 #include "gfx/device/screen_metrics.h"
 #include "gfx/effects/effect_keywords.h"
+#include "gfx/effects/particle_renderer.h"
+#include "gfx/level/level_keywords.h"
 #include "gfx/resources/mesh.h"
 #include "gfx/resources/resource_manager.h"
 #include "gfx/resources/texture.h"
@@ -15,35 +18,39 @@
 
 namespace {
 
-CGfxEngine* g_engine = nullptr;
-
 void UpdateFirstCamera() {
-    if (CGfxCamera* camera = g_engine ? g_engine->GetCameras() : nullptr) {
+    CGfxEngine* engine = CGfxEngine::Get();
+    if (CGfxCamera* camera = engine ? engine->GetCameras() : nullptr) {
         camera->Update();
     }
 }
 
 }  // namespace
 
-CGfxEngine::CGfxEngine() {
-    g_engine = this;
+CGfxEngine::CGfxEngine(platform::Window* window) {
     Register();
     m_resourceManager = std::make_unique<CGfxResourceManager>();
     m_resourceManager->Register();
     RegisterTextureKeywords();
+    RegisterFontKeywords();
     RegisterEffectKeywords();
     CGfxDisplay::SetHook(CGfxDisplay::Hook::LooseTextures, LooseAllTextures);
-    CGfxDisplay::SetHook(CGfxDisplay::Hook::Release2DElements, CGfx2DElement::ReleaseAll);
-    CGfxDisplay::SetHook(CGfxDisplay::Hook::UpdateCamera, UpdateFirstCamera);
     CGfxDisplay::SetHook(CGfxDisplay::Hook::LooseMeshes, CGfxMesh::LooseAll);
+    CGfxDisplay::SetHook(CGfxDisplay::Hook::Release2DElements, CGfx2DElement::ReleaseAll);
+    CGfxDisplay::SetHook(CGfxDisplay::Hook::LooseParticleBuffers, CGfxParticleRendererAPI::Loose);
+    CGfxDisplay::SetHook(CGfxDisplay::Hook::CreateParticleBuffers,
+                         CGfxParticleRendererAPI::CreateBuffers);
+    CGfxDisplay::SetHook(CGfxDisplay::Hook::UpdateCamera, UpdateFirstCamera);
     CGfxDisplay::SetHook(CGfxDisplay::Hook::RestoreMeshes, CGfxMesh::RestoreAll);
-    m_display = std::make_unique<CGfxDisplay>();
+    m_screenMetrics = std::make_unique<CGfxScreenMetrics>();
+    m_display = std::make_unique<CGfxDisplay>(window, m_screenMetrics.get());
     m_display->Register();
     m_display->BuildTargetRecords();
-    m_screenMetrics = std::make_unique<CGfxScreenMetrics>();
     m_screenMetrics->Register();
     m_scene = std::make_unique<CGfxScene>();
     m_scene->Register();
+    m_scene->SetPassStart(CGfxParticleRendererAPI::BeginFrame);
+    RegisterLevelKeywords(*m_scene);
     m_cameras = std::make_unique<CGfxCamera>();
     m_screenAnchor = std::make_unique<CGfxScreenAnchor>();
 }
@@ -53,15 +60,24 @@ CGfxEngine::~CGfxEngine() {
     FreeCachedScripts();
     m_screenAnchor.reset();
     m_cameras.reset();
+    UnregisterLevelKeywords(*m_scene);
     m_scene.reset();
     m_resourceManager.reset();
-    m_screenMetrics.reset();
     m_display.reset();
-    g_engine = nullptr;
+    m_screenMetrics.reset();
 }
 
 CGfxEngine* CGfxEngine::Get() {
-    return g_engine;
+    // The engine is the only scene context.
+    return static_cast<CGfxEngine*>(CGfxSceneContext::Get());
+}
+
+platform::Window* CGfxEngine::GetWindow() const {
+    return m_display->GetWindow();
+}
+
+uint8_t* CGfxEngine::GetCaps() {
+    return m_display->GetCaps();
 }
 
 void CGfxEngine::RenderFrame() {

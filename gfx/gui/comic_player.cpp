@@ -1,7 +1,7 @@
 #include "gfx/gui/comic_player.h"
 
 #include "gfx/device/display.h"
-#include "gfx/engine/engine.h"
+#include "gfx/device/render_context.h"
 
 CComicPlayer::CComicPlayer() = default;
 
@@ -18,8 +18,8 @@ void CComicPlayer::Free() {
 }
 
 bool CComicPlayer::RenderFrame() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    CGfxDisplay* display = engine != nullptr ? engine->GetDisplay() : nullptr;
+    CGfxRenderContext* context = CGfxRenderContext::Get();
+    CGfxDisplay* display = context != nullptr ? context->GetDisplay() : nullptr;
     if (display != nullptr) {
         display->ClearWithColor(0, 0, 0, 0);
         display->BeginScene();

@@ -1,14 +1,14 @@
 #include "gfx/gui/gui_2d_list.h"
 
 #include "gfx/2d/2d_element.h"
-#include "gfx/engine/engine.h"
 #include "gfx/scene/scene.h"
+#include "gfx/scene/scene_context.h"
 
 namespace {
 
 CGfxScene* EngineScene() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    return engine ? engine->GetScene() : nullptr;
+    CGfxSceneContext* context = CGfxSceneContext::Get();
+    return context ? context->GetScene() : nullptr;
 }
 
 }  // namespace

@@ -7,15 +7,15 @@
 #include "foundation/ldr_report.h"
 #include "foundation/log.h"
 #include "gfx/device/display.h"
-#include "gfx/engine/engine.h"
-#include "gfx/level/octree.h"
 #include "gfx/resources/bitmap_info.h"
 #include "gfx/resources/material.h"
 #include "gfx/resources/mesh.h"
 #include "gfx/resources/resource_manager.h"
 #include "gfx/scene/geometry.h"
 #include "gfx/scene/node.h"
+#include "gfx/scene/octree.h"
 #include "gfx/scene/scene.h"
+#include "gfx/scene/scene_context.h"
 #include "gfx/scene/surface.h"
 #include "gfx/scene/transformation.h"
 
@@ -247,8 +247,8 @@ CGfxOctree* CLdrOctFile::Load() {
     if (!ReadLevel(level)) {
         return nullptr;
     }
-    CGfxEngine* engine = CGfxEngine::Get();
-    CGfxScene* scene = engine ? engine->GetScene() : nullptr;
+    CGfxSceneContext* context = CGfxSceneContext::Get();
+    CGfxScene* scene = context ? context->GetScene() : nullptr;
     if (scene) {
         // The new level's leaves must not be filed in an old octree as they join the scene.
         scene->SetOctree(nullptr);
@@ -312,8 +312,8 @@ void CLdrOctFile::BuildLeaf(const CLdrOctNode& node, CGfxOctreeNode* octreeNode)
     OnProgress(m_stepsDone, m_steps);
     auto* leaf = new CGfxNode;
     if (CGfxMesh* mesh = BuildMesh(node.groups)) {
-        CGfxEngine* engine = CGfxEngine::Get();
-        if (engine && engine->GetDisplay()->GetUseStaticBuffers()) {
+        CGfxSceneContext* context = CGfxSceneContext::Get();
+        if (context && context->GetDisplay()->GetUseStaticBuffers()) {
             mesh->SetUseStaticBuffer(true);
         }
         auto* geometry = new CGfxGeometry;
@@ -327,8 +327,8 @@ void CLdrOctFile::BuildLeaf(const CLdrOctNode& node, CGfxOctreeNode* octreeNode)
     transformation->UpdateWorldBox();
     transformation->GetOctreeLink().skipBoxTest = 1;
     octreeNode->AddObject(transformation);
-    CGfxEngine* engine = CGfxEngine::Get();
-    CGfxScene* scene = engine ? engine->GetScene() : nullptr;
+    CGfxSceneContext* context = CGfxSceneContext::Get();
+    CGfxScene* scene = context ? context->GetScene() : nullptr;
     if (scene) {
         scene->AddObject(leaf);
     } else {

@@ -2,7 +2,7 @@
 
 #include "foundation/gfx_script.h"
 #include "gfx/device/display.h"
-#include "gfx/engine/engine.h"
+#include "gfx/device/render_context.h"
 #include "gfx/resources/material.h"
 #include "gfx/scene/camera.h"
 
@@ -106,10 +106,9 @@ void CGfxSkydome::Build(const CGfxString& name) {
     m_mesh.SetFacesDirty(true);
 }
 
-void CGfxSkydome::Render() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    CGfxDisplay* display = engine ? engine->GetDisplay() : nullptr;
-    CGfxCamera* camera = engine ? engine->GetCameras() : nullptr;
+void CGfxSkydome::RenderAround(CGfxCamera* camera) {
+    const CGfxRenderContext* context = CGfxRenderContext::Get();
+    CGfxDisplay* display = context ? context->GetDisplay() : nullptr;
     if (!display || !camera) {
         return;
     }

@@ -5,7 +5,7 @@
 #include "foundation/gfx_string.h"
 #include "foundation/log.h"
 #include "foundation/token_stream.h"
-#include "gfx/engine/engine.h"
+#include "gfx/device/render_context.h"
 #include "gfx/resources/mesh.h"
 
 namespace {
@@ -87,8 +87,8 @@ const CGfxMesh* CGfxAnimationData::FirstPose() const {
 }
 
 void CGfxAnimationData::Morph(CGfxMesh* target, uint32_t frameA, uint32_t frameB, float t) const {
-    const CGfxEngine* engine = CGfxEngine::Get();
-    if (!target || (engine && !engine->switchAnimation)) {
+    const CGfxRenderContext* context = CGfxRenderContext::Get();
+    if (!target || (context && !context->switchAnimation)) {
         return;
     }
     if (frameA >= m_keyframes.size() || frameB >= m_keyframes.size() || !m_keyframes[frameA] ||

@@ -1,19 +1,20 @@
 #include "gfx/resources/material.h"
 
-#include "gfx/engine/engine.h"
+#include "gfx/device/render_context.h"
 
 void CGfxMaterial::Apply() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    if (engine == nullptr) {
+    const CGfxRenderContext* context = CGfxRenderContext::Get();
+    CGfxDisplay* display = context ? context->GetDisplay() : nullptr;
+    if (display == nullptr) {
         return;
     }
-    if (engine->switchTexture) {
-        m_stages.Apply();
+    if (context->switchTexture) {
+        m_stages.Apply(*display);
     }
-    if (engine->switchRenderState) {
-        m_renderState.Apply();
+    if (context->switchRenderState) {
+        m_renderState.Apply(*display);
     }
-    if (engine->switchMaterial) {
+    if (context->switchMaterial) {
         m_colors.Apply();
     }
 }

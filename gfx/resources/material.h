@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "gfx/device/material_colors.h"
 #include "gfx/device/render_state.h"
-#include "gfx/resources/material_colors.h"
 #include "gfx/resources/texture_stages.h"
 
 // The drawing state of one surface: textures on their stages, the material colours, the six
@@ -31,7 +31,8 @@ public:
     bool TestProperty(uint32_t bits) const { return (m_propertyFlags & bits) != 0; }
     uint32_t GetPropertyFlags() const { return m_propertyFlags; }
 
-    // Textures, render modes and colours, each under its own engine render switch.
+    // Textures, render modes and colours to the engine's display, each under its own render
+    // switch.
     void Apply();
 
 private:

@@ -10,7 +10,7 @@
 #include "gfx/device/device_resource.h"
 
 class CGfxBox;
-class CGfxSurface;
+class CGfxMaterial;
 class CGfxVertexBuffer;
 
 // A run of triangles drawn with one material of the node's surface.
@@ -34,8 +34,16 @@ public:
     CGfxMesh();
     ~CGfxMesh() override;
 
+    // The materials a mesh is drawn with, by sub-range index (a surface's).
+    using Materials = std::vector<std::unique_ptr<CGfxMaterial>>;
+
     // Drops the device buffer; the next draw builds it again.
     void Loose() override;
+    // A new mesh of the same name, arrays and sub-ranges, with no device buffer yet.
+    CGfxMesh* Copy() const;
+    // Takes the mesh off the list LooseAll and RestoreAll walk: one kept only to be copied is
+    // never drawn and needs no device buffer.
+    void KeepOffDevice();
 
     // A new mesh from name + ".object", or null when the file is missing or malformed.
     static CGfxMesh* LoadObjectFile(const char* name);
@@ -103,9 +111,9 @@ public:
     uint32_t GetLastDraw() const { return m_lastDraw; }
 
     // The nearest hit of the segment (in the mesh's own space) on the faces whose material has
-    // any of the filter's property bits.
+    // any of the filter's property bits; no materials, no hit.
     void Pick(uint32_t filter, float sx, float sy, float sz, float ex, float ey, float ez,
-              CGfxPickHit& hit, const CGfxSurface* surface) const;
+              CGfxPickHit& hit, const Materials* materials) const;
 
 private:
     struct Dirty {

@@ -14,7 +14,12 @@
 namespace {
 
 CGfxResourceManager* g_manager = nullptr;
-uint8_t g_found = 0;
+
+void Report(bool* found, bool value) {
+    if (found) {
+        *found = value;
+    }
+}
 
 // Newest first: new objects go to the front, so they are found first.
 std::vector<CGfxTexture*>& Textures() {
@@ -28,6 +33,12 @@ std::vector<CGfxBitmapInfo*>& BitmapInfos() {
 }
 
 std::vector<CGfxMesh*>& Meshes() {
+    static std::vector<CGfxMesh*> meshes;
+    return meshes;
+}
+
+// The meshes private copies are made from, as their files hold them.
+std::vector<CGfxMesh*>& CopySources() {
     static std::vector<CGfxMesh*> meshes;
     return meshes;
 }
@@ -70,6 +81,10 @@ CGfxResourceManager::~CGfxResourceManager() {
         mesh->Release();
     }
     meshes.clear();
+    for (CGfxMesh* mesh : CopySources()) {
+        mesh->Release();
+    }
+    CopySources().clear();
     auto& animations = Animations();
     LogPrint("Dropping animation data (%d).\n", int(animations.size()));
     for (CGfxAnimationData* animation : std::vector<CGfxAnimationData*>(animations)) {
@@ -85,16 +100,12 @@ CGfxResourceManager* CGfxResourceManager::Get() {
     return g_manager;
 }
 
-uint8_t CGfxResourceManager::WasFound() {
-    return g_found;
-}
-
-CGfxTexture* CGfxResourceManager::CreateTexture(const CGfxString& name) {
-    g_found = 0;
+CGfxTexture* CGfxResourceManager::CreateTexture(const CGfxString& name, bool* found) {
+    Report(found, false);
     auto& textures = Textures();
     for (CGfxTexture* texture : textures) {
         if (texture->GetName() == name) {
-            g_found = 1;
+            Report(found, true);
             return texture;
         }
     }
@@ -119,11 +130,11 @@ void CGfxResourceManager::AddBitmapInfo(CGfxBitmapInfo* info) {
     LogPrint("Creating bitmap info \"%s\".\n", info->GetName().GetText());
 }
 
-CGfxBitmapInfo* CGfxResourceManager::FindBitmapInfo(const CGfxString& name) {
-    g_found = 0;
+CGfxBitmapInfo* CGfxResourceManager::FindBitmapInfo(const CGfxString& name, bool* found) {
+    Report(found, false);
     for (CGfxBitmapInfo* info : BitmapInfos()) {
         if (info->GetName() == name) {
-            g_found = 1;
+            Report(found, true);
             return info;
         }
     }
@@ -149,12 +160,12 @@ void CGfxResourceManager::DropUnusedTextures() {
     }
 }
 
-CGfxMesh* CGfxResourceManager::CreateGeometry(const CGfxString& name) {
-    g_found = 0;
+CGfxMesh* CGfxResourceManager::CreateGeometry(const CGfxString& name, bool* found) {
+    Report(found, false);
     auto& meshes = Meshes();
     for (CGfxMesh* mesh : meshes) {
         if (name == mesh->GetName().GetName()) {
-            g_found = 1;
+            Report(found, true);
             return mesh;
         }
     }
@@ -168,12 +179,29 @@ CGfxMesh* CGfxResourceManager::CreateGeometry(const CGfxString& name) {
     return mesh;
 }
 
-CGfxAnimationData* CGfxResourceManager::CreateAnimation(const CGfxString& name) {
-    g_found = 0;
+CGfxMesh* CGfxResourceManager::CopyGeometry(const CGfxString& name) {
+    auto& sources = CopySources();
+    for (CGfxMesh* source : sources) {
+        if (name == source->GetName().GetName()) {
+            return source->Copy();
+        }
+    }
+    CGfxMesh* source = CGfxMesh::LoadObjectFile(name.GetText());
+    if (source == nullptr) {
+        return nullptr;
+    }
+    source->KeepOffDevice();
+    sources.insert(sources.begin(), source);
+    source->AddRef();
+    return source->Copy();
+}
+
+CGfxAnimationData* CGfxResourceManager::CreateAnimation(const CGfxString& name, bool* found) {
+    Report(found, false);
     auto& animations = Animations();
     for (CGfxAnimationData* animation : animations) {
         if (name == animation->GetName().GetName()) {
-            g_found = 1;
+            Report(found, true);
             return animation;
         }
     }

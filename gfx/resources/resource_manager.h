@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/gfx_string.h"
-#include "gfx/engine/registered_object.h"
+#include "gfx/device/registered_object.h"
 
 class CGfxAnimationData;
 class CGfxBitmapInfo;
@@ -25,20 +25,23 @@ public:
     ~CGfxResourceManager() override;
 
     static CGfxResourceManager* Get();
-    // 1 when the last lookup found an existing object, 0 otherwise.
-    static uint8_t WasFound();
 
-    CGfxTexture* CreateTexture(const CGfxString& name);
+    // Each lookup tells through found, when given, whether it found an object already kept.
+    CGfxTexture* CreateTexture(const CGfxString& name, bool* found = nullptr);
     // Keeps the first info of a name; a later one of the same name is deleted.
     void AddBitmapInfo(CGfxBitmapInfo* info);
-    CGfxBitmapInfo* FindBitmapInfo(const CGfxString& name);
+    CGfxBitmapInfo* FindBitmapInfo(const CGfxString& name, bool* found = nullptr);
     void DropUnusedTextures();
     // The mesh of that name, loaded from name + ".object" when missing; null (and nothing kept)
     // when it cannot be loaded, so a later request tries again.
-    CGfxMesh* CreateGeometry(const CGfxString& name);
+    CGfxMesh* CreateGeometry(const CGfxString& name, bool* found = nullptr);
+    // A new private copy of the mesh name + ".object" holds, made from a copy read from the file
+    // once and kept for further copies (never drawn itself); null, and nothing kept, when it
+    // cannot be loaded.
+    CGfxMesh* CopyGeometry(const CGfxString& name);
     // The animation set of that name, built by running the script of that name when missing;
     // null when the script builds none, or when the script asks for the set it is building.
-    CGfxAnimationData* CreateAnimation(const CGfxString& name);
+    CGfxAnimationData* CreateAnimation(const CGfxString& name, bool* found = nullptr);
 
     const std::vector<CGfxTexture*>& GetTextures() const;
     const std::vector<CGfxBitmapInfo*>& GetBitmapInfos() const;

@@ -9,7 +9,7 @@
 #include "foundation/global_folder.h"
 #include "foundation/log.h"
 #include "gfx/device/display.h"
-#include "gfx/engine/engine.h"
+#include "gfx/device/render_context.h"
 #include "gfx/image/image_decoder.h"
 #include "gfx/resources/bitmap_info.h"
 #include "gfx/resources/resource_manager.h"
@@ -38,8 +38,8 @@ std::string WithoutExtension(const char* file) {
 }
 
 CGfxDisplay* Display() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    return engine ? engine->GetDisplay() : nullptr;
+    const CGfxRenderContext* context = CGfxRenderContext::Get();
+    return context ? context->GetDisplay() : nullptr;
 }
 
 const CGfxBitmapInfo* FindInfo(const char* name) {

@@ -2,7 +2,6 @@
 
 #include "foundation/gfx_script.h"
 #include "foundation/script_keywords.h"
-#include "gfx/2d/font.h"
 #include "gfx/resources/bitmap_info.h"
 #include "gfx/resources/resource_manager.h"
 
@@ -15,8 +14,5 @@ void RegisterTextureKeywords() {
             return;
         }
         manager->AddBitmapInfo(info);
-    });
-    RegisterScriptKeyword("font", [](CGfxScript& script, CGfxTokenStream& stream) {
-        script.SetLastFont(ReadFont(stream), [](CGfxFont* font) { delete font; });
     });
 }

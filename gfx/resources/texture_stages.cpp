@@ -1,7 +1,6 @@
 #include "gfx/resources/texture_stages.h"
 
 #include "gfx/device/display.h"
-#include "gfx/engine/engine.h"
 #include "gfx/resources/resource_manager.h"
 #include "gfx/resources/texture.h"
 
@@ -28,17 +27,12 @@ void CGfxTextureStages::Clear() {
     m_count = 0;
 }
 
-void CGfxTextureStages::Apply() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    CGfxDisplay* display = engine ? engine->GetDisplay() : nullptr;
-    if (display == nullptr) {
-        return;
-    }
+void CGfxTextureStages::Apply(CGfxDisplay& display) {
     for (uint32_t i = 0; i < m_count; ++i) {
-        display->SetStageModulate(i);
+        display.SetStageModulate(i);
         m_textures[i]->Apply(i);
     }
     if (m_count < kMaxStages) {
-        display->DisableStage(m_count);
+        display.DisableStage(m_count);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/gfx_string.h"
 
+class CGfxDisplay;
 class CGfxTexture;
 
 // Up to eight textures on consecutive texture stages; each further texture multiplies the result
@@ -23,7 +24,7 @@ public:
     uint32_t AddTexture(const CGfxString& name);
     void Clear();
     // Modulates and sets each texture on its stage, then disables the stage after the last.
-    virtual void Apply();
+    virtual void Apply(CGfxDisplay& display);
 
     uint32_t GetCount() const { return m_count; }
     CGfxTexture* GetTexture(uint32_t stage) const {

@@ -7,7 +7,7 @@
 #include "foundation/gfx_script.h"
 #include "foundation/token_stream.h"
 #include "gfx/device/display.h"
-#include "gfx/engine/engine.h"
+#include "gfx/device/render_context.h"
 #include "gfx/resources/animation_data.h"
 #include "gfx/resources/resource_manager.h"
 #include "gfx/scene/class_desc.h"
@@ -131,12 +131,12 @@ void CGfxAnimation::UpdatePose() {
 }
 
 void CGfxAnimation::ApplyPose(int32_t frameA, int32_t frameB, float blend) {
-    const CGfxEngine* engine = CGfxEngine::Get();
-    if (!engine) {
+    const CGfxRenderContext* context = CGfxRenderContext::Get();
+    if (!context) {
         return;
     }
     const uint32_t now = GetEngineTime();
-    const uint32_t rate = engine->GetDisplay()->GetAnimationRate();
+    const uint32_t rate = context->GetDisplay()->GetAnimationRate();
     if (now - m_lastPose < 1000 / (rate ? rate : 1)) {
         return;
     }

@@ -1,9 +1,9 @@
 #include "gfx/scene/camera.h"
 
 #include "gfx/device/display.h"
-#include "gfx/engine/engine.h"
 #include "gfx/math/matrix_math.h"
 #include "gfx/scene/scene.h"
+#include "gfx/scene/scene_context.h"
 
 namespace {
 
@@ -124,8 +124,8 @@ void CGfxCamera::GetAngles(float& yaw, float& tilt, float& bank) const {
 }
 
 float CGfxCamera::GetViewDistance() {
-    const CGfxEngine* engine = CGfxEngine::Get();
-    const CGfxScene* scene = engine ? engine->GetScene() : nullptr;
+    const CGfxSceneContext* context = CGfxSceneContext::Get();
+    const CGfxScene* scene = context ? context->GetScene() : nullptr;
     return scene ? scene->GetViewDistance() : 0.0f;
 }
 

@@ -23,6 +23,9 @@ public:
     virtual void OnAttach() {}
     // Reads the component's own block from the script's current token stream.
     virtual void ReadScript(CGfxScript& /*script*/) {}
+    // A node block has read the component and added it to its node, after the components read
+    // before it.
+    virtual void OnReadInNodeBlock() {}
     virtual bool IsStatic() const { return true; }
     virtual bool IsGameObject() const { return false; }
     virtual void Render() {}

@@ -1,19 +1,19 @@
 #include "gfx/scene/environment.h"
 
 #include "gfx/device/display.h"
-#include "gfx/engine/engine.h"
 #include "gfx/scene/scene.h"
+#include "gfx/scene/scene_context.h"
 
 void CGfxEnvironment::Apply() const {
-    CGfxEngine* engine = CGfxEngine::Get();
-    if (!engine) {
+    CGfxSceneContext* context = CGfxSceneContext::Get();
+    if (!context) {
         return;
     }
-    if (CGfxDisplay* display = engine->GetDisplay()) {
+    if (CGfxDisplay* display = context->GetDisplay()) {
         display->SetFogColor(m_fogColor.r, m_fogColor.g, m_fogColor.b, m_fogColor.a);
         display->SetAmbient(m_ambientColor.r, m_ambientColor.g, m_ambientColor.b, m_ambientColor.a);
     }
-    if (CGfxScene* scene = engine->GetScene()) {
+    if (CGfxScene* scene = context->GetScene()) {
         scene->SetViewDistance(m_viewDistance);
     }
 }

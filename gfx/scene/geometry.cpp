@@ -87,11 +87,13 @@ void CGfxGeometry::ReadScript(CGfxScript& script) {
         if (word == "file") {
             const CGfxString name(ReadScriptName(*stream).c_str());
             CGfxResourceManager* manager = CGfxResourceManager::Get();
-            mesh = manager ? manager->CreateGeometry(name) : nullptr;
-            meshWasLoaded = CGfxResourceManager::WasFound() != 0;
+            meshWasLoaded = false;
+            mesh = manager ? manager->CreateGeometry(name, &meshWasLoaded) : nullptr;
         } else if (word == "staticfile") {
+            const CGfxString name(ReadScriptName(*stream).c_str());
+            CGfxResourceManager* manager = CGfxResourceManager::Get();
             // A private copy is always new, so its sub-ranges always apply.
-            mesh = CGfxMesh::LoadObjectFile(ReadScriptName(*stream).c_str());
+            mesh = manager ? manager->CopyGeometry(name) : CGfxMesh::LoadObjectFile(name.GetText());
             meshWasLoaded = false;
         } else if (word == "segment") {
             ReadSegment(*stream, meshWasLoaded);

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "gfx/engine/engine.h"
 #include "gfx/scene/class_desc.h"
 #include "gfx/scene/component.h"
 #include "gfx/scene/node_handle.h"
 #include "gfx/scene/scene.h"
+#include "gfx/scene/scene_context.h"
 
 namespace {
 
 CGfxScene* EngineScene() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    return engine ? engine->GetScene() : nullptr;
+    CGfxSceneContext* context = CGfxSceneContext::Get();
+    return context ? context->GetScene() : nullptr;
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "foundation/gfx_script.h"
 #include "foundation/script_keywords.h"
 #include "foundation/token_stream.h"
-#include "gfx/effects/particle_system.h"
 #include "gfx/scene/class_desc.h"
 #include "gfx/scene/component.h"
 #include "gfx/scene/node.h"
@@ -45,14 +44,6 @@ CGfxTransformOnly* Placement(CGfxNode* node) {
     return node ? dynamic_cast<CGfxTransformOnly*>(node->GetSlot(0)) : nullptr;
 }
 
-// A particle system read after the node's placement follows it; one read before stays on its
-// emitter's own transform.
-void FollowPlacement(CGfxComponent* component, CGfxNode* node) {
-    if (auto* particles = dynamic_cast<CGfxParticleSystem*>(component)) {
-        particles->Follow(Placement(node));
-    }
-}
-
 CGfxNode* ReadNodeBlockAt(CGfxScript& script, int depth) {
     CGfxTokenStream& stream = *script.GetStream();
     CGfxToken token;
@@ -84,7 +75,7 @@ CGfxNode* ReadNodeBlockAt(CGfxScript& script, int depth) {
             }
         } else if (CGfxComponent* component = ReadComponent(word, script)) {
             node->AddComponent(component);
-            FollowPlacement(component, node);
+            component->OnReadInNodeBlock();
         }
     }
     return node;

@@ -3,21 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/log.h"
 #include "gfx/2d/2d_element.h"
 #include "gfx/2d/2d_sprite.h"
 #include "gfx/device/display.h"
-#include "gfx/effects/particle_renderer.h"
-#include "gfx/effects/weather_effect.h"
-#include "gfx/engine/engine.h"
-#include "gfx/level/frustum.h"
-#include "gfx/level/ldr_oct_file.h"
-#include "gfx/level/octree.h"
-#include "gfx/level/skydome.h"
 #include "gfx/math/matrix_stack.h"
 #include "gfx/scene/camera.h"
+#include "gfx/scene/camera_effect.h"
 #include "gfx/scene/component.h"
+#include "gfx/scene/frustum.h"
 #include "gfx/scene/node.h"
+#include "gfx/scene/octree.h"
+#include "gfx/scene/scene_context.h"
 #include "gfx/scene/scene_keywords.h"
 #include "gfx/scene/transformation.h"
 
@@ -32,8 +28,8 @@ CGfxTransformOnly* Placement(CGfxNode* node) {
     return dynamic_cast<CGfxTransformOnly*>(node->GetSlot(0));
 }
 
-CGfxEngine* Engine() {
-    return CGfxEngine::Get();
+CGfxSceneContext* Context() {
+    return CGfxSceneContext::Get();
 }
 
 }  // namespace
@@ -152,39 +148,36 @@ void CGfxScene::Update() {
 }
 
 void CGfxScene::RenderCamera(CGfxCamera* camera) {
-    CGfxEngine* engine = Engine();
-    if (!camera || !engine) {
+    CGfxSceneContext* context = Context();
+    if (!camera || !context) {
         return;
     }
     camera->Update();
-    CGfxParticleRendererAPI::BeginFrame();
+    if (m_passStart) {
+        m_passStart();
+    }
     CGfxComponent::RunTimers();
     m_environment.Apply();
     if (m_octree) {
-        if (engine->switchNodemapcheck) {
+        if (context->switchNodemapcheck) {
             Cull(camera);
         }
         m_nodesConsidered = static_cast<uint32_t>(m_visible.Count());
     } else {
         m_nodesConsidered = static_cast<uint32_t>(m_objects.Count());
     }
-    if (CGfxCamera* first = engine->GetCameras()) {
+    if (CGfxCamera* first = context->GetCameras()) {
         first->Update();
     }
-    if (m_skydome && engine->switchSkydome) {
-        m_skydome->Render();
+    if (m_skydome && context->switchSkydome) {
+        m_skydome->RenderAround(context->GetCameras());
     }
     if (!m_skipNodes) {
         RenderPasses();
     }
     ++m_cameraPasses;
-    if (m_weather && engine->switchWeather) {
-        if (CGfxCamera* first = engine->GetCameras()) {
-            CGfxTransform* transform = m_weather->GetTransform();
-            transform->GetPosition()->SetFrom(*first->GetPositionVector());
-            transform->Update();
-        }
-        m_weather->Run();
+    if (m_weather && context->switchWeather) {
+        m_weather->RenderAround(context->GetCameras());
     }
     if (m_fadeAlpha != 0.0f) {
         m_fadeSprite->Render();
@@ -289,8 +282,8 @@ void CGfxScene::Draw2DElements(bool background) {
 
 void CGfxScene::SetViewDistance(float distance) {
     m_viewDistance = distance;
-    CGfxEngine* engine = Engine();
-    if (CGfxDisplay* display = engine ? engine->GetDisplay() : nullptr) {
+    CGfxSceneContext* context = Context();
+    if (CGfxDisplay* display = context ? context->GetDisplay() : nullptr) {
         display->SetFogRange(kFogStartFraction * distance, distance);
     }
 }
@@ -311,27 +304,11 @@ void CGfxScene::SetOctree(std::unique_ptr<CGfxOctree> octree) {
     m_octree = std::move(octree);
 }
 
-void CGfxScene::SetSkydome(std::unique_ptr<CGfxSkydome> skydome) {
+void CGfxScene::SetSkydome(std::unique_ptr<CGfxCameraEffect> skydome) {
     m_skydome = std::move(skydome);
 }
 
-void CGfxScene::AttachSkydome(const CGfxString& name) {
-    if (CGfxSkydome::IsBuilding()) {
-        LogPrint("Skydome script attaches skydome \"%s\": refused.\n", name.GetText());
-        return;
-    }
-    m_skydome.reset();
-    LogPrint("Attaching skydome \"%s\".\n", name.GetText());
-    m_skydome = std::make_unique<CGfxSkydome>(name);
-}
-
-void CGfxScene::AttachOctree(const CGfxString& name) {
-    m_octree.reset();
-    CLdrOctFile file(name);
-    m_octree.reset(file.Load());
-}
-
-void CGfxScene::SetWeatherEffect(std::unique_ptr<CGfxWeatherEffect> weather) {
+void CGfxScene::SetWeatherEffect(std::unique_ptr<CGfxCameraEffect> weather) {
     m_weather = std::move(weather);
 }
 
@@ -370,8 +347,8 @@ void CGfxScene::Reset() {
 }
 
 void CGfxScene::PickRay(float x, float y, CGfxVector& start, CGfxVector& end) const {
-    CGfxEngine* engine = Engine();
-    CGfxCamera* camera = engine ? engine->GetCameras() : nullptr;
+    CGfxSceneContext* context = Context();
+    CGfxCamera* camera = context ? context->GetCameras() : nullptr;
     if (!camera) {
         return;
     }
@@ -382,7 +359,7 @@ void CGfxScene::PickRay(float x, float y, CGfxVector& start, CGfxVector& end) co
     camera->GetProjection()->Get(fov, aspect, zNear, zFar);
     uint32_t width = 0;
     uint32_t height = 0;
-    if (CGfxDisplay* display = engine->GetDisplay()) {
+    if (CGfxDisplay* display = context->GetDisplay()) {
         display->GetSize(width, height);
     }
     float nx = 0.0f;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "foundation/gfx_string.h"
 #include "foundation/gfx_vector.h"
-#include "gfx/engine/registered_object.h"
+#include "gfx/device/registered_object.h"
 #include "gfx/math/transform.h"
 #include "gfx/scene/environment.h"
 #include "gfx/scene/node_list.h"
@@ -14,11 +15,10 @@
 class CGfx2DElement;
 class CGfx2DSprite;
 class CGfxCamera;
+class CGfxCameraEffect;
 class CGfxMatrixStack;
 class CGfxNode;
 class CGfxOctree;
-class CGfxSkydome;
-class CGfxWeatherEffect;
 
 // The world the engine renders: the top-level nodes (owned), the nodes updated every frame, the
 // nodes of the last octree cull, the nodes waiting to be deleted at the start of the next frame,
@@ -36,6 +36,8 @@ public:
     CGfxScene();
     ~CGfxScene() override;
 
+    // Each camera pass runs the step first (the engine's: the particle renderer starts over).
+    void SetPassStart(std::function<void()> step) { m_passStart = std::move(step); }
     virtual void RenderCamera(CGfxCamera* camera);
     virtual void Update();
 
@@ -71,14 +73,10 @@ public:
     // Replaces the octree, the skydome or the weather effect (null: none).
     void SetOctree(std::unique_ptr<CGfxOctree> octree);
     CGfxOctree* GetOctree() const { return m_octree.get(); }
-    void SetSkydome(std::unique_ptr<CGfxSkydome> skydome);
-    // Replaces the skydome with a new one of that name; refused while a sky's own script runs.
-    void AttachSkydome(const CGfxString& name);
-    // Replaces the octree with the level read from name + ".oct" (none when it cannot be read).
-    void AttachOctree(const CGfxString& name);
-    CGfxSkydome* GetSkydome() const { return m_skydome.get(); }
-    void SetWeatherEffect(std::unique_ptr<CGfxWeatherEffect> weather);
-    CGfxWeatherEffect* GetWeatherEffect() const { return m_weather.get(); }
+    void SetSkydome(std::unique_ptr<CGfxCameraEffect> skydome);
+    CGfxCameraEffect* GetSkydome() const { return m_skydome.get(); }
+    void SetWeatherEffect(std::unique_ptr<CGfxCameraEffect> weather);
+    CGfxCameraEffect* GetWeatherEffect() const { return m_weather.get(); }
 
     // Schedules every top-level game object, then flushes.
     void RemoveGameObjects();
@@ -121,8 +119,9 @@ private:
     std::vector<CGfx2DElement*> m_2DList;
     CGfxNode* m_deletionChain = nullptr;
     float m_viewDistance = 900.0f;
-    std::unique_ptr<CGfxSkydome> m_skydome;
-    std::unique_ptr<CGfxWeatherEffect> m_weather;
+    std::function<void()> m_passStart;
+    std::unique_ptr<CGfxCameraEffect> m_skydome;
+    std::unique_ptr<CGfxCameraEffect> m_weather;
     std::unique_ptr<CGfxOctree> m_octree;
     std::unique_ptr<CGfx2DSprite> m_fadeSprite;
     float m_fadeColor[3] = {1.0f, 0.0f, 0.0f};

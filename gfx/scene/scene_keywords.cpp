@@ -3,16 +3,16 @@
 #include "foundation/gfx_color.h"
 #include "foundation/gfx_script.h"
 #include "foundation/script_keywords.h"
-#include "gfx/engine/engine.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/node.h"
 #include "gfx/scene/node_blocks.h"
 #include "gfx/scene/scene.h"
+#include "gfx/scene/scene_context.h"
 
 namespace {
 
-constexpr const char* kKeywords[] = {"node",    "object",    "fogcolor",     "viewdist",
-                                     "ambient", "camerapos", "attachskydome"};
+constexpr const char* kKeywords[] = {"node",     "object",  "fogcolor",
+                                     "viewdist", "ambient", "camerapos"};
 
 const CGfxScene*& RegisteredScene() {
     static const CGfxScene* scene = nullptr;
@@ -29,10 +29,6 @@ CGfxColor ReadColor(CGfxTokenStream& stream) {
 
 void RegisterSceneKeywords(CGfxScene* scene) {
     RegisteredScene() = scene;
-    RegisterScriptKeyword("attachskydome", [scene](CGfxScript&, CGfxTokenStream& stream) {
-        scene->AttachSkydome(ReadScriptName(stream).c_str());
-    });
-    SetOctreeAttacher([scene](const CGfxString& name) { scene->AttachOctree(name); });
     RegisterScriptKeyword("node", [scene](CGfxScript& script, CGfxTokenStream&) {
         CGfxNode* node = ReadNodeBlock(script);
         if (!node) {
@@ -58,8 +54,8 @@ void RegisterSceneKeywords(CGfxScene* scene) {
     RegisterScriptKeyword("camerapos", [](CGfxScript&, CGfxTokenStream& stream) {
         float xyz[3];
         ReadScriptNumbers(stream, xyz, 3);
-        CGfxEngine* engine = CGfxEngine::Get();
-        if (CGfxCamera* camera = engine ? engine->GetCameras() : nullptr) {
+        CGfxSceneContext* context = CGfxSceneContext::Get();
+        if (CGfxCamera* camera = context ? context->GetCameras() : nullptr) {
             camera->SetPosition(CGfxVector(xyz[0], xyz[1], xyz[2]));
         }
     });
@@ -70,7 +66,6 @@ void UnregisterSceneKeywords(const CGfxScene* scene) {
         return;
     }
     RegisteredScene() = nullptr;
-    SetOctreeAttacher(nullptr);
     for (const char* keyword : kKeywords) {
         UnregisterScriptKeyword(keyword);
     }

@@ -1,10 +1,10 @@
 #include "gfx/scene/screen_anchor.h"
 
 #include "gfx/device/screen_metrics.h"
-#include "gfx/engine/engine.h"
 #include "gfx/math/matrix_math.h"
 #include "gfx/math/transform.h"
 #include "gfx/scene/camera.h"
+#include "gfx/scene/scene_context.h"
 
 void CGfxScreenAnchor::SetLocalPosition(float x, float y, float z) {
     m_local[0] = x;
@@ -28,8 +28,8 @@ void CGfxScreenAnchor::Update(bool project) {
 }
 
 void CGfxScreenAnchor::Project() {
-    const CGfxEngine* engine = CGfxEngine::Get();
-    CGfxCamera* camera = engine ? engine->GetCameras() : nullptr;
+    const CGfxSceneContext* context = CGfxSceneContext::Get();
+    CGfxCamera* camera = context ? context->GetCameras() : nullptr;
     if (!camera) {
         m_offScreen = true;
         return;
@@ -49,7 +49,7 @@ void CGfxScreenAnchor::Project() {
     camera->GetProjection()->Get(fov, aspect, zNear, zFar);
     uint32_t width = 0;
     uint32_t height = 0;
-    if (const CGfxScreenMetrics* metrics = engine->GetScreenMetrics()) {
+    if (const CGfxScreenMetrics* metrics = context->GetScreenMetrics()) {
         metrics->GetBackBufferSize(width, height);
     }
 

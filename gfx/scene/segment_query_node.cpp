@@ -30,9 +30,10 @@ bool CGfxSegmentQuery::TestNode(CGfxNode* node) {
     if (!geometry || !geometry->GetMesh()) {
         return true;
     }
+    const auto* surface = dynamic_cast<CGfxSurface*>(node->GetSlot(kSurfaceSlot));
     CGfxPickHit hit;
     geometry->GetMesh()->Pick(m_surfaceFilter, start.x, start.y, start.z, end.x, end.y, end.z, hit,
-                              dynamic_cast<CGfxSurface*>(node->GetSlot(kSurfaceSlot)));
+                              surface ? &surface->GetMaterials() : nullptr);
     if (hit.hit) {
         AddHit(node, transform.TransformPoint(hit.point));
     }

@@ -39,6 +39,7 @@ public:
     CGfxMaterial* GetMaterialAt(uint32_t index) const;
     void ApplyMaterial(uint32_t index);
     uint32_t GetMaterialCount() const { return uint32_t(m_materials.size()); }
+    const std::vector<std::unique_ptr<CGfxMaterial>>& GetMaterials() const { return m_materials; }
 
 private:
     std::vector<std::unique_ptr<CGfxMaterial>> m_materials;

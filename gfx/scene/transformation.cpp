@@ -3,13 +3,13 @@
 #include "foundation/gfx_script.h"
 #include "foundation/script_keywords.h"
 #include "foundation/token_stream.h"
-#include "gfx/engine/engine.h"
-#include "gfx/level/octree.h"
-#include "gfx/level/octree_node.h"
 #include "gfx/scene/class_desc.h"
 #include "gfx/scene/geometry.h"
 #include "gfx/scene/node.h"
+#include "gfx/scene/octree.h"
+#include "gfx/scene/octree_node.h"
 #include "gfx/scene/scene.h"
+#include "gfx/scene/scene_context.h"
 
 namespace {
 
@@ -38,8 +38,8 @@ CGfxMatrixValue ReadMatrix(CGfxTokenStream& stream) {
 }
 
 CGfxOctree* SceneOctree() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    CGfxScene* scene = engine ? engine->GetScene() : nullptr;
+    CGfxSceneContext* context = CGfxSceneContext::Get();
+    CGfxScene* scene = context ? context->GetScene() : nullptr;
     return scene ? scene->GetOctree() : nullptr;
 }
 

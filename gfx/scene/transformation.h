@@ -4,9 +4,9 @@
 
 #include "foundation/box.h"
 #include "foundation/gfx_vector.h"
-#include "gfx/level/octree_link.h"
 #include "gfx/math/transform.h"
 #include "gfx/scene/component.h"
+#include "gfx/scene/octree_link.h"
 
 class CGfxClassDesc;
 

@@ -8,8 +8,7 @@
 #include "platform/classlib/cstring.h"
 #include "platform/posix/file_time.h"
 
-// An open directory, closed when its last holder lets go: a read queued for one of its files
-// keeps it open after the finder that listed it has moved on.
+// An open directory, closed when its last holder lets go.
 class CDirectoryHandle {
 public:
     explicit CDirectoryHandle(int descriptor) : m_descriptor(descriptor) {}

@@ -212,10 +212,9 @@ TEST(LdrMalformed, FindNeverStepsIntoAnotherName) {
     }
 }
 
-// Many ".comp" files in several folders, so that their heads are read on the reader's thread
-// while the walk goes on, with damaged ones and a damaged archive among them: reports come in
-// the walk's order and the table holds exactly the good files, each with its own time, decoded
-// size and path.
+// Many ".comp" files in several folders, with damaged ones and a damaged archive among them:
+// reports come in the walk's order and the table holds exactly the good files, each with its own
+// time, decoded size and path.
 TEST(LdrMalformed, DamagedCompFilesAmongManyAreReportedInWalkOrder) {
     struct Expected {
         std::string name;

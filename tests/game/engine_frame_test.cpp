@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "gfx/device/display.h"
+#include "gfx/device/registered_object.h"
 #include "gfx/engine/engine.h"
-#include "gfx/engine/registered_object.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/scene.h"
 #include "platform/recording/recording_device.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/net/net_test_support.h"
-#include "tests/platform/socket_pump.h"
+#include "tests/platform/posix/socket_pump.h"
 
 // Both ends of real connections on the loopback address, made of the network layer or of plain
 // sockets that write exactly what a test gives them.

@@ -7,7 +7,7 @@ void GlEngineFixture::OpenDevice(const char* title, uint32_t width, uint32_t hei
     m_height = height;
     m_window = platform::Window::Create(title, width, height);
     ASSERT_NE(m_window, nullptr);
-    m_engine.SetWindow(m_window.get());
+    Display().SetWindow(m_window.get());
     ASSERT_TRUE(Display().CreateDevice(1, width, height));
 }
 

@@ -7,8 +7,8 @@
 
 #include "gfx/engine/engine.h"
 #include "gfx/level/camera_path.h"
-#include "gfx/level/octree.h"
 #include "gfx/scene/camera.h"
+#include "gfx/scene/octree.h"
 #include "gfx/scene/scene.h"
 #include "gfx/scene/segment_query.h"
 #include "platform/classlib/crt_rand.h"

@@ -11,7 +11,7 @@
 #include "foundation/script_cache.h"
 #include "game/stage/stage_load_progress.h"
 #include "gfx/scene/camera.h"
-#include "gfx/level/octree.h"
+#include "gfx/scene/octree.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/gl_engine_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -11,9 +11,9 @@
 #include "gfx/2d/2d_sprite.h"
 #include "gfx/2d/2d_text.h"
 #include "gfx/2d/font.h"
+#include "gfx/2d/font_keywords.h"
 #include "gfx/gui/comic_player.h"
 #include "gfx/gui/comic_process.h"
-#include "gfx/resources/texture_keywords.h"
 #include "tests/audio/sound_test_fixture.h"
 #include "tests/gfx/gui/fake_font.h"
 #include "tests/support/cached_script.h"
@@ -203,7 +203,7 @@ TEST(ComicProcess, SoundStartsOnceAfterItsTime) {
 }
 
 TEST(ComicProcess, ReplacedFontOutlivesItsTexts) {
-    RegisterTextureKeywords();
+    RegisterFontKeywords();
     CacheScript("comicfont_a", "font { texturesize 256 height 20 rect 65 0 0 10 20 10 }\n");
     CacheScript("comicfont_b", "font { texturesize 128 height 10 rect 65 0 0 5 10 5 }\n");
     FakeClock clock;
@@ -286,7 +286,7 @@ TEST_F(ComicSoundTest, ScriptFromTheTreePlaysItsSoundOnce) {
 }
 
 TEST(ComicDemo, OutroPlaysItsFramesAndEndsAfterTheLast) {
-    RegisterTextureKeywords();
+    RegisterFontKeywords();
     CacheScript("unreal_font", "font { texturesize 256 height 20 rect 65 0 0 10 20 10 }\n");
     MountGlobalFolder(FARROWDALE_SOURCE_DIR "/data/tree");
     CapturedMessages::Clear();
