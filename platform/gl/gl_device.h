@@ -91,12 +91,13 @@ private:
 
     explicit GlDevice(const PresentParameters& parameters);
     bool Initialise();
+
+    // Presenting (gl_device_present.cpp).
     bool CreateTargets();
     // Gives both colour buffers this format; false when GL cannot draw into it.
     bool AttachColors(uint32_t internalFormat, uint32_t format, uint32_t type);
     void CreatePresentProgram();
     void CreateGammaTexture();
-    void SetDefaultStates();
     void UploadGamma();
     void DrawFrontWithGamma(uint32_t frame, int left, int bottom, int width, int height);
     void PresentFront(int windowWidth, int windowHeight);
@@ -106,32 +107,40 @@ private:
     bool CanDrawIntoWindow() const;
     void StartFrame(uint32_t clearFlags);
     void MoveFrontOutOfWindow();
+    void BindBackBuffer();
+    // The window's framebuffer, for drawing with the window's bottom-up rows.
+    void BindWindow();
 
-    bool PrepareDraw(uint32_t vertexCount, uint32_t firstVertex);
+    // The state cache (gl_device_state.cpp).
+    void SetDefaultStates();
+    void SetClipOrigin(bool topDown);
+    void InvalidateState();
     void ApplyRenderStates(bool pretransformed);
     void ApplyLighting(bool pretransformed);
     void ApplyFog(bool pretransformed);
     void ApplyTransforms(bool pretransformed);
     void ApplyStages();
-    // Puts the device's copy of a vertex buffer into GL when GL's lags it.
-    void CatchUp(Buffer& buffer);
-    void BindVertexArrays(const Buffer& buffer, uint32_t firstVertex, uint32_t vertexCount);
-    void SpecifyArrays(const ArrayLayout& layout);
-    void BindBackBuffer();
-    // The window's framebuffer, for drawing with the window's bottom-up rows.
-    void BindWindow();
-    void SetClipOrigin(bool topDown);
-    void InvalidateState();
     uint32_t State(RenderState state) const { return m_states[static_cast<size_t>(state)]; }
     uint32_t StageState(uint32_t stage, TextureStageState type) const {
         return m_stageStates[stage][static_cast<size_t>(type)];
     }
+
+    // Resources (gl_device_resources.cpp).
+    // Puts the device's copy of a vertex buffer into GL when GL's lags it.
+    void CatchUp(Buffer& buffer);
+
+    // Drawing (gl_device_draw.cpp).
+    bool PrepareDraw(uint32_t vertexCount, uint32_t firstVertex);
+    void BindVertexArrays(const Buffer& buffer, uint32_t firstVertex, uint32_t vertexCount);
+    void SpecifyArrays(const ArrayLayout& layout);
 
     PresentParameters m_parameters;
     void* m_context = nullptr;
     uint64_t m_serial;
     uint32_t m_width;
     uint32_t m_height;
+
+    // Presenting.
     ColorFormat m_backFormat = ColorFormat::Unknown;
     std::unique_ptr<Targets> m_targets;
     // Which of the two colour buffers takes the frame; the other is the front buffer.
@@ -143,42 +152,46 @@ private:
     bool m_windowKeepsPicture = false;
     bool m_direct = false;
     bool m_frontInWindow = false;
-    // Which way the bound buffer's rows run, as GL's clip origin says.
-    bool m_topDown = false;
     // The most buffers a window system takes turns with behind one window.
     static constexpr int kWindowBufferCount = 3;
     int m_windowWidth = -1;
     int m_windowHeight = -1;
     int m_windowClearsLeft = 0;
     int m_settleFrames = kWindowBufferCount;
-
-    RenderStateValues m_states{};
-    StageStateValues m_stageStates{};
-    std::array<CGfxMatrix, 3> m_transforms;
-    DeviceMaterial m_material;
     GammaRamp m_gamma;
     // A ramp that changes no byte lets the frame be copied to the window as it is.
     bool m_gammaIdentity = true;
     // A driver that cannot build the present program is not asked again for every scaled frame.
     bool m_presentProgramTried = false;
+
+    // The state cache, the back end's one record of GL's state: what the engine asked for, and
+    // which of it GL already holds, so only differences go to GL.
+    RenderStateValues m_states{};
+    StageStateValues m_stageStates{};
+    std::array<CGfxMatrix, 3> m_transforms;
+    DeviceMaterial m_material;
     uint32_t m_fvf = 0;
     std::array<TextureHandle, kMaxTextureStages> m_textures{};
+    bool m_statesDirty = true;
+    bool m_transformsDirty = true;
+    int m_loadedTransforms = -1;  // which matrices GL holds: -1 unknown, 0 world/view, 1 pixels
+    // The leading stages that texture, as the stage states last put on GL say.
+    uint32_t m_texturedStages = 0;
+    ArrayLayout m_arrays;
+    // Which way the bound buffer's rows run, as GL's clip origin says.
+    bool m_topDown = false;
+
+    // Resources.
+    DeviceObjectTable<Buffer> m_vertexBuffers;
+    DeviceObjectTable<Buffer> m_indexBuffers;
+    DeviceObjectTable<Texture> m_textureObjects;
+
+    // Drawing.
     VertexBufferHandle m_stream;
     uint32_t m_streamStride = 0;
     IndexBufferHandle m_indices;
     uint32_t m_baseVertex = 0;
-
-    bool m_statesDirty = true;
-    bool m_transformsDirty = true;
-    int m_loadedTransforms = -1;  // which matrices GL holds: -1 unknown, 0 world/view, 1 pixels
-
-    DeviceObjectTable<Buffer> m_vertexBuffers;
-    DeviceObjectTable<Buffer> m_indexBuffers;
-    DeviceObjectTable<Texture> m_textureObjects;
     std::vector<float> m_fogCoords;
-    // The leading stages that texture, as the stage states last put on GL say.
-    uint32_t m_texturedStages = 0;
-    ArrayLayout m_arrays;
 };
 
 // The adapter on the window system: the modes it lists and the GL devices it makes.
