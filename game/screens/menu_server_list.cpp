@@ -126,6 +126,8 @@ void CMenuServerList::OnConnect(CNetSocket* /*socket*/, int errorCode) {
 }
 
 void CMenuServerList::ShowConnectionLost() {
+    // The attempt is over with its connection: Escape after the notice leaves the list.
+    m_connectStarted = false;
     Hide();
     m_backLabel->Show();
     ShowError("connectionlost");

@@ -52,7 +52,7 @@ protected:
             m_window = platform::Window::Create("dialog overlay", kModeWidth, kModeHeight);
         }
         ASSERT_NE(m_window, nullptr);
-        m_engine.SetWindow(m_window.get());
+        Display().SetWindow(m_window.get());
         ASSERT_TRUE(Display().CreateDevice(mode, kModeWidth, kModeHeight));
         m_layer = platform::DialogLayer::Create(*m_window, [this] { m_dialog.Draw(); });
         ASSERT_NE(m_layer, nullptr);
