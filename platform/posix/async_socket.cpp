@@ -5,21 +5,16 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "platform/posix/clock.h"
 
 namespace {
-
-thread_local int g_lastError = 0;
 
 // Every live socket in creation order, each with its entry of the poll list in the same place, so
 // a pass visits them in a fixed order, polls without building a list, and can tell whether a
@@ -30,10 +25,6 @@ struct SocketRegistry {
     std::vector<pollfd> polls;
     bool hasHoles = false;
     int callbackDepth = 0;
-    // The slot whose data a pass last delivered, and whether the connection next in turn after it
-    // was found ready by the last poll (see PassInTurn).
-    size_t lastDelivered = 0;
-    bool turnHolds = true;
     std::vector<CAsyncSocket*> deleting;
 };
 
@@ -56,55 +47,14 @@ void FreeDeletedSockets() {
     }
 }
 
-int ToWsaError(int error) {
-    static const std::pair<int, int> kTable[] = {
-        {EINTR, WSAEINTR},
-        {EACCES, WSAEACCES},
-        {EPERM, WSAEACCES},
-        {EFAULT, WSAEFAULT},
-        {EINVAL, WSAEINVAL},
-        {EMFILE, WSAEMFILE},
-        {ENFILE, WSAEMFILE},
-        {EAGAIN, WSAEWOULDBLOCK},
-        {EINPROGRESS, WSAEWOULDBLOCK},
-        {EALREADY, WSAEALREADY},
-        {EBADF, WSAENOTSOCK},
-        {ENOTSOCK, WSAENOTSOCK},
-        {EMSGSIZE, WSAEMSGSIZE},
-        {EAFNOSUPPORT, WSAEAFNOSUPPORT},
-        {EADDRINUSE, WSAEADDRINUSE},
-        {EADDRNOTAVAIL, WSAEADDRNOTAVAIL},
-        {ENETDOWN, WSAENETDOWN},
-        {ENETUNREACH, WSAENETUNREACH},
-        {ECONNABORTED, WSAECONNABORTED},
-        {ECONNRESET, WSAECONNRESET},
-        {EPIPE, WSAECONNRESET},
-        {ENOBUFS, WSAENOBUFS},
-        {ENOMEM, WSAENOBUFS},
-        {EISCONN, WSAEISCONN},
-        {ENOTCONN, WSAENOTCONN},
-        {ESHUTDOWN, WSAESHUTDOWN},
-        {ETIMEDOUT, WSAETIMEDOUT},
-        {ECONNREFUSED, WSAECONNREFUSED},
-        {EHOSTUNREACH, WSAEHOSTUNREACH},
-        {EHOSTDOWN, WSAEHOSTUNREACH},
-    };
-    for (const auto& [posix, wsa] : kTable) {
-        if (posix == error) {
-            return wsa;
-        }
-    }
-    return WSAECONNABORTED;
-}
-
 // Records the current errno as the last socket error.
 bool FailWithErrno() {
-    g_lastError = ToWsaError(errno);
+    WSASetLastError(ToWsaError(errno));
     return false;
 }
 
 bool Fail(int wsaError) {
-    g_lastError = wsaError;
+    WSASetLastError(wsaError);
     return false;
 }
 
@@ -142,30 +92,11 @@ bool IsResourceShortage(int error) {
     return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
 }
 
-// The system ends a receive's wait on its timer ticks: a tick early or late, and for long waits
-// later still by up to an eighth. A pass waiting in a read asks for this much less than its wait
-// and polls the rest, so it lasts as long as a poll would.
-constexpr int kTickMarginMs = 10;
-int ReadWaitMs(int waitMilliseconds) {
-    return waitMilliseconds - waitMilliseconds / 8 - kTickMarginMs;
-}
-// A pass without a time limit still waits in the read with one: a signal then ends the read as it
-// ends a poll, where a receive without a timeout would be restarted.
-constexpr int kEndlessReadWaitMs = 3600 * 1000;
-
 constexpr int kInputData = 1;
 constexpr int kInputClosed = 0;
 constexpr int kInputNothing = -1;
 
 }  // namespace
-
-int WSAGetLastError() {
-    return g_lastError;
-}
-
-void WSASetLastError(int error) {
-    g_lastError = error;
-}
 
 CAsyncSocket::CallbackScope::CallbackScope() {
     ++Registry().callbackDepth;
@@ -255,7 +186,6 @@ void CAsyncSocket::Attach(int fd, long events) {
     m_closeDelivered = false;
     // A new connection can be written to: the first pass says so with a send event.
     m_writeAnnounced = true;
-    m_readWaitMs = 0;
     ResetInput();
     // Messages are small: without this one would wait for the acknowledgement of the one before.
     const int on = 1;
@@ -271,7 +201,7 @@ bool CAsyncSocket::Accept(CAsyncSocket& connected) {
     if (m_state != State::listening || connected.m_fd >= 0) {
         return Fail(WSAEINVAL);
     }
-    const int fd = accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
         if (IsResourceShortage(errno)) {
             m_acceptResting = true;
@@ -311,8 +241,7 @@ int CAsyncSocket::Send(const void* buffer, int length, int flags) {
         Fail(WSAEINVAL);
         return -1;
     }
-    const ssize_t sent =
-        send(m_fd, buffer, static_cast<size_t>(length), flags | MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t sent = send(m_fd, buffer, static_cast<size_t>(length), flags | MSG_NOSIGNAL);
     if (sent < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             m_sendBlocked = true;
@@ -344,12 +273,10 @@ int CAsyncSocket::Receive(void* buffer, int length, int flags) {
             Fail(WSAEWOULDBLOCK);
             return -1;
         }
-        // A long read goes straight to the caller; a short one fills the buffer.
-        if (length >= kReceiveBufferBytes || flags != 0) {
-            return static_cast<int>(
-                ReadFromSystem(buffer, static_cast<size_t>(length), flags | MSG_DONTWAIT));
+        if (flags != 0) {
+            return static_cast<int>(ReadFromSystem(buffer, static_cast<size_t>(length), flags));
         }
-        const int input = FillInput(MSG_DONTWAIT);
+        const int input = FillInput();
         if (input != kInputData) {
             return input == kInputClosed ? 0 : -1;
         }
@@ -381,11 +308,11 @@ ssize_t CAsyncSocket::ReadFromSystem(void* buffer, size_t length, int flags) {
     return received;
 }
 
-int CAsyncSocket::FillInput(int flags) {
+int CAsyncSocket::FillInput() {
     if (!m_input) {
         m_input = std::make_unique<uint8_t[]>(kReceiveBufferBytes);
     }
-    const ssize_t filled = ReadFromSystem(m_input.get(), kReceiveBufferBytes, flags);
+    const ssize_t filled = ReadFromSystem(m_input.get(), kReceiveBufferBytes, 0);
     if (filled > 0) {
         m_inputBegin = 0;
         m_inputEnd = static_cast<size_t>(filled);
@@ -490,7 +417,7 @@ int CAsyncSocket::InputState(short ready) {
     if (m_inputDrained && !(ready & (POLLERR | POLLHUP))) {
         return kInputNothing;
     }
-    return FillInput(MSG_DONTWAIT);
+    return FillInput();
 }
 
 void CAsyncSocket::DispatchConnecting(short ready) {
@@ -506,9 +433,6 @@ void CAsyncSocket::DispatchConnecting(short ready) {
         }
         return;
     }
-    // Connected, the socket may block: only a pass's read waits (see PassWithoutPoll).
-    int nonBlocking = 0;
-    ioctl(m_fd, FIONBIO, &nonBlocking);
     Attach(m_fd, m_events);
     if (m_events & kFdConnect) {
         OnConnect(0);
@@ -589,94 +513,6 @@ void CAsyncSocket::RunPassHooks() {
     }
 }
 
-// A poll of one connection only waiting for data tells no more than a read, which brings the
-// data in the same call. A pass that need not wait reads at once, one that waits long enough
-// waits in the read. A shorter wait is left to poll, the read's timer being too coarse for it:
-// the read is tried first only while the system may still hold bytes.
-bool CAsyncSocket::PassWithoutPoll(int& waitMilliseconds) {
-    if (!AwaitsOnlyData()) {
-        return false;
-    }
-    if (!HasBufferedInput()) {
-        const int readWaitMs =
-            waitMilliseconds < 0 ? kEndlessReadWaitMs : ReadWaitMs(waitMilliseconds);
-        if (readWaitMs > 0) {
-            if (!WaitInRead(readWaitMs, waitMilliseconds)) {
-                return waitMilliseconds == 0;
-            }
-        } else {
-            if (m_inputDrained && waitMilliseconds != 0) {
-                return false;
-            }
-            if (!ReadNow()) {
-                return waitMilliseconds == 0;
-            }
-        }
-    }
-    CallbackScope scope;
-    Dispatch(POLLIN);
-    return true;
-}
-
-bool CAsyncSocket::WaitInRead(int readWaitMs, int& waitMilliseconds) {
-    if (readWaitMs != m_readWaitMs) {
-        const timeval timeout{readWaitMs / 1000, (readWaitMs % 1000) * 1000};
-        if (setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout)) != 0) {
-            return false;
-        }
-        m_readWaitMs = readWaitMs;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    m_inputDrained = false;
-    if (FillInput(0) != kInputNothing) {
-        return true;
-    }
-    if (g_lastError == WSAEINTR) {
-        waitMilliseconds = 0;
-    } else if (waitMilliseconds > 0) {
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start);
-        waitMilliseconds = std::max(0, waitMilliseconds - static_cast<int>(waited.count()));
-    }
-    return false;
-}
-
-bool CAsyncSocket::ReadNow() {
-    m_inputDrained = false;
-    return InputState(0) != kInputNothing;
-}
-
-bool CAsyncSocket::AwaitsOnlyData() const {
-    return m_state == State::connected && PollInterest() == POLLIN && m_inputEndState < 0;
-}
-
-size_t CAsyncSocket::NextInTurn() {
-    const SocketRegistry& registry = Registry();
-    const size_t count = registry.polls.size();
-    for (size_t step = 1; step <= count; ++step) {
-        const size_t slot = (registry.lastDelivered + step) % count;
-        if (registry.polls[slot].fd >= 0) {
-            return slot;
-        }
-    }
-    return count;
-}
-
-// Connections that take turns, as the two ends of one in a single process do, each find their
-// data ready on the pass after the other's. While the last poll showed that, the pass reads the
-// one in turn instead of polling; a read that finds nothing costs the one call and the pass polls.
-bool CAsyncSocket::PassInTurn(size_t slot) {
-    SocketRegistry& registry = Registry();
-    CAsyncSocket* socket = registry.sockets[slot];
-    if (!socket->ReadNow()) {
-        return false;
-    }
-    registry.lastDelivered = slot;
-    CallbackScope scope;
-    socket->Dispatch(POLLIN);
-    return true;
-}
-
 void CAsyncSocket::PumpEvents(int waitMilliseconds) {
     SocketRegistry& registry = Registry();
     if (registry.callbackDepth > 0) {
@@ -686,9 +522,6 @@ void CAsyncSocket::PumpEvents(int waitMilliseconds) {
     CloseRegistryHoles();
     bool anyOpen = false;
     bool inputWaiting = false;
-    bool onlyData = true;
-    size_t watched = 0;
-    CAsyncSocket* lastWatched = nullptr;
     const size_t count = registry.sockets.size();
     for (size_t i = 0; i < count; ++i) {
         CAsyncSocket* socket = registry.sockets[i];
@@ -696,53 +529,39 @@ void CAsyncSocket::PumpEvents(int waitMilliseconds) {
         anyOpen = anyOpen || socket->m_fd >= 0;
         inputWaiting = inputWaiting || ((interest & POLLIN) && socket->HasBufferedInput());
         registry.polls[i] = {interest != 0 ? socket->m_fd : -1, interest, 0};
-        if (interest != 0) {
-            ++watched;
-            lastWatched = socket;
-            onlyData = onlyData && socket->AwaitsOnlyData();
-        }
     }
     if (!anyOpen) {
-        return;
-    }
-    if (!(watched == 1 && lastWatched->PassWithoutPoll(waitMilliseconds))) {
-        PassOverAll(watched > 1 && onlyData && !inputWaiting, inputWaiting, waitMilliseconds);
-    }
-    RunPassHooks();
-    FreeDeletedSockets();
-}
-
-void CAsyncSocket::PassOverAll(bool mayReadInTurn, bool inputWaiting, int waitMilliseconds) {
-    SocketRegistry& registry = Registry();
-    const size_t count = registry.sockets.size();
-    const size_t inTurn = NextInTurn();
-    if (mayReadInTurn && registry.turnHolds && PassInTurn(inTurn)) {
         return;
     }
     // Bytes already read wait for nobody. With nothing to watch (a resting listener) the pass
     // still waits, so a caller's loop of passes does not spin.
     const int ready = poll(registry.polls.data(), count, inputWaiting ? 0 : waitMilliseconds);
-    registry.turnHolds = inTurn < count && (registry.polls[inTurn].revents & POLLIN);
     if (ready > 0 || inputWaiting) {
-        CallbackScope scope;
-        // Sockets made by a callback wait for the next pass.
-        for (size_t i = 0; i < count; ++i) {
-            CAsyncSocket* socket = registry.sockets[i];
-            const pollfd entry = registry.polls[i];
-            if (!socket || socket->m_deleting || entry.fd < 0 || socket->m_fd != entry.fd) {
-                continue;
-            }
-            short events = entry.revents;
-            if (events & (POLLIN | POLLERR | POLLHUP)) {
-                socket->m_inputDrained = false;
-                registry.lastDelivered = i;
-            }
-            if ((entry.events & POLLIN) && socket->HasBufferedInput()) {
-                events |= POLLIN;
-            }
-            if (events != 0) {
-                socket->Dispatch(events);
-            }
+        DeliverPolled(count);
+    }
+    RunPassHooks();
+    FreeDeletedSockets();
+}
+
+void CAsyncSocket::DeliverPolled(size_t count) {
+    SocketRegistry& registry = Registry();
+    CallbackScope scope;
+    // Sockets made by a callback wait for the next pass.
+    for (size_t i = 0; i < count; ++i) {
+        CAsyncSocket* socket = registry.sockets[i];
+        const pollfd entry = registry.polls[i];
+        if (!socket || socket->m_deleting || entry.fd < 0 || socket->m_fd != entry.fd) {
+            continue;
+        }
+        short events = entry.revents;
+        if (events & (POLLIN | POLLERR | POLLHUP)) {
+            socket->m_inputDrained = false;
+        }
+        if ((entry.events & POLLIN) && socket->HasBufferedInput()) {
+            events |= POLLIN;
+        }
+        if (events != 0) {
+            socket->Dispatch(events);
         }
     }
 }

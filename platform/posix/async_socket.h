@@ -7,57 +7,21 @@
 #include <memory>
 
 #include "platform/classlib/cstring.h"
+#include "platform/posix/socket_error.h"
 
-// Windows Sockets error numbers, which the socket layer reports instead of errno values.
-constexpr int WSAEINTR = 10004;
-constexpr int WSAEACCES = 10013;
-constexpr int WSAEFAULT = 10014;
-constexpr int WSAEINVAL = 10022;
-constexpr int WSAEMFILE = 10024;
-constexpr int WSAEWOULDBLOCK = 10035;
-constexpr int WSAEALREADY = 10037;
-constexpr int WSAENOTSOCK = 10038;
-constexpr int WSAEMSGSIZE = 10040;
-constexpr int WSAEAFNOSUPPORT = 10047;
-constexpr int WSAEADDRINUSE = 10048;
-constexpr int WSAEADDRNOTAVAIL = 10049;
-constexpr int WSAENETDOWN = 10050;
-constexpr int WSAENETUNREACH = 10051;
-constexpr int WSAECONNABORTED = 10053;
-constexpr int WSAECONNRESET = 10054;
-constexpr int WSAENOBUFS = 10055;
-constexpr int WSAEISCONN = 10056;
-constexpr int WSAENOTCONN = 10057;
-constexpr int WSAESHUTDOWN = 10058;
-constexpr int WSAETIMEDOUT = 10060;
-constexpr int WSAECONNREFUSED = 10061;
-constexpr int WSAEHOSTUNREACH = 10065;
-constexpr int WSAEDISCON = 10101;
-constexpr int WSAHOST_NOT_FOUND = 11001;
-
-// The error of the last failed socket call on this thread.
-int WSAGetLastError();
-void WSASetLastError(int error);
-
-// The class library's asynchronous socket on POSIX sockets. Nothing blocks except resolving a
-// host name in Connect and a pass's wait. Events are delivered by PumpEvents, which the main loop
-// calls once per pass: accept, connect (with its error), receive (again on every pass while data
-// remains), send (after a send would have blocked and room has returned, and once when a
-// connection is made) and close (with an error code, once, after the data before it was read).
-// After every pass each open socket gets OnPumpPass, so it can keep time without an event.
+// The class library's asynchronous socket on POSIX sockets. Every socket is non-blocking; nothing
+// waits except resolving a host name in Connect and a pass's poll. Events are delivered by
+// PumpEvents, which the main loop calls once per pass: accept, connect (with its error), receive
+// (again on every pass while data remains), send (after a send would have blocked and room has
+// returned, and once when a connection is made) and close (with an error code, once, after the
+// data before it was read). After every pass each open socket gets OnPumpPass, so it can keep
+// time without an event.
 //
 // A connection reads from the system in blocks into a buffer of kReceiveBufferBytes that Receive
-// serves first, so a small message's length and body cost one system call. A read that comes back
-// short leaves nothing in the system: until the next pass reports data, Receive then answers
+// serves, so a small message's length and body cost one system call. A read that comes back short
+// leaves nothing in the system: until the next poll reports data, Receive then answers
 // WSAEWOULDBLOCK without asking again. Bytes left in the buffer are delivered on the next pass
-// without waiting. When a connection waiting only for data is the one socket to watch (a running
-// game's), a pass reads it instead of polling, so its data costs one call: at once when the pass
-// need not wait, and waiting in the read when the pass waits long enough for the system's coarse
-// receive timer. For that a connection is a blocking socket and every other call on it is told not
-// to block; listening and connecting sockets never block. When several connections wait only for
-// data, a pass reads the one next in turn after the last to deliver before it polls, for as long as
-// the last poll found that one ready: connections taking turns (both ends of one in a single
-// process) then cost no poll, and a wrong guess costs one read once.
+// without waiting.
 //
 // A listening socket whose accept fails for want of resources (descriptors, memory) rests for
 // kAcceptRetryMs before it is watched again: the pending connection stays ready, and watching it
@@ -102,6 +66,7 @@ public:
     bool Connect(const char* host, uint32_t port);
     virtual int Send(const void* buffer, int length, int flags = 0);
     // The bytes read; 0 when the peer has closed; -1 with the error (WSAEWOULDBLOCK: none yet).
+    // Reads with flags (a peek) go to the system directly while nothing is buffered.
     virtual int Receive(void* buffer, int length, int flags = 0);
     virtual void Close();
 
@@ -133,6 +98,8 @@ private:
 
     short PollInterest() const;
     bool HasBufferedInput() const { return m_inputEnd > m_inputBegin; }
+    // Delivers what the pass's poll reported, and data still buffered, in registry order.
+    static void DeliverPolled(size_t count);
     void Dispatch(short ready);
     void DispatchConnecting(short ready);
     void DispatchConnected(short ready);
@@ -143,26 +110,8 @@ private:
     // Reads into the buffer only when the owner's reads of this pass left it unknown.
     int InputState(short ready);
     int PendingError() const;
-    // Reads into the buffer: kInputData, the end of the stream's state, or kInputNothing.
-    int FillInput(int flags);
-    // Runs the pass of a lone watched socket with a read instead of a poll; false when the pass
-    // still has to poll, for the wait this leaves.
-    bool PassWithoutPoll(int& waitMilliseconds);
-    // Reads what the system holds for this connection at once; false when it holds nothing.
-    bool ReadNow();
-    // A connection with nothing to watch but its data.
-    bool AwaitsOnlyData() const;
-    // The watched socket after the one whose data a pass last delivered; the count when none is.
-    static size_t NextInTurn();
-    // Runs a pass of several connections with a read of the one in turn instead of a poll; false
-    // when it had nothing and the pass still has to poll.
-    static bool PassInTurn(size_t slot);
-    // The pass over every watched socket: a read of the one in turn when the turn may be read
-    // (see PassInTurn), else a poll and the events it reports.
-    static void PassOverAll(bool mayReadInTurn, bool inputWaiting, int waitMilliseconds);
-    // Waits at most readWaitMs in a read for data or the end of the stream: true when either
-    // came. Otherwise cuts the pass's wait to what is left of it (none after a signal).
-    bool WaitInRead(int readWaitMs, int& waitMilliseconds);
+    // Reads into the empty buffer: kInputData, the end of the stream's state, or kInputNothing.
+    int FillInput();
     void Attach(int fd, long events);
     void ResetInput();
     bool IsAcceptResting() const;
@@ -188,8 +137,6 @@ private:
     // What the system's reads have found at the end of the stream: 0 (the peer has closed) or the
     // error (WSA code); -1 while the stream goes on.
     int m_inputEndState = -1;
-    // The receive timeout last given to the system for a waiting read; 0 while none was.
-    int m_readWaitMs = 0;
 };
 
 // Owns a socket and releases it with DeleteLater, so an owner may let go of it anywhere.

@@ -206,9 +206,9 @@ TEST_F(LoopbackTest, AResetWithOnlyTheReceiverQueuedReachesTheListener) {
     EXPECT_EQ(host.connectionListener.closes, (std::vector<int>{WSAECONNRESET}));
 }
 
-// Once the listener is gone the connection is the only socket to watch, as in a running level,
-// and a pass may read it without polling. Messages, the receive budget, the end of the stream and
-// a reset arrive as they do through a poll, whether the passes wait or not.
+// Once the listener is gone the connection is the only socket to watch, as in a running level.
+// Messages, the receive budget, the end of the stream and a reset arrive whether the passes wait
+// or not.
 TEST_F(LoopbackTest, ALoneConnectionGetsEveryEventWithOrWithoutWaiting) {
     constexpr int kMessages = 600;
     Bytes flood = Frame(NetBodyByName("CMPTestSpell", U32(0)));
