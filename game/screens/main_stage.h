@@ -74,9 +74,6 @@ public:
     explicit CMainStage(bool quality);
     ~CMainStage() override;
 
-    // The one game object, null before and after it lives.
-    static CMainStage* Get();
-
     void OnKeyDown(uint32_t code, uint32_t character) override;
     void OnKeyUp(uint32_t code, uint32_t character) override;
     void OnFrame() override;

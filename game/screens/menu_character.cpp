@@ -4,18 +4,10 @@
 #include "game/screens/main_stage.h"
 #include "game/screens/menu_items.h"
 
-namespace {
-
-CPlayer* CurrentProfile() {
-    CMainStage* game = CMainStage::Get();
-    return game ? game->m_currentProfile : nullptr;
-}
-
-}  // namespace
-
-CMenuCharacter::CMenuCharacter(CScreen* owner)
-    : CGuiPictureScreen(owner, 0.5f, 0.4f, kMenuTitles, 0, 0, 0.99609375f, 0.16015625f) {
-    const CPlayer* profile = CurrentProfile();
+CMenuCharacter::CMenuCharacter(CMainStage& game)
+    : CGuiPictureScreen(&game, 0.5f, 0.4f, kMenuTitles, 0, 0, 0.99609375f, 0.16015625f),
+      m_game(game) {
+    const CPlayer* profile = m_game.m_currentProfile;
     auto name = MenuLiteral(profile ? profile->m_name : CString(kNoProfile), -2);
     name->GetLabel()->SetColor(1.0f, 0.8f, 0.6f, 1.0f);
     AddWidget(std::move(name));
@@ -40,7 +32,7 @@ void CMenuCharacter::Command(int32_t id) {
             CScreen::Command(CMainStage::kScreenDeleteList);
             break;
         case kStart:
-            if (CurrentProfile()) {
+            if (m_game.m_currentProfile) {
                 CScreen::Command(kStart);
             }
             break;

@@ -16,7 +16,7 @@ public:
     static constexpr int32_t kDevice = 0x27;
     static constexpr int32_t kSpellButtons = 0x28;
 
-    explicit CMenuControls(CScreen* owner);
+    explicit CMenuControls(CMainStage& game);
     void Command(int32_t id) override;
 
     CGuiListBox* GetDeviceList() const { return m_deviceList; }

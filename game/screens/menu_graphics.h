@@ -2,6 +2,7 @@
 
 #include "gfx/gui/gui_layout_screen.h"
 
+class CMainStage;
 class CGameSettings;
 class CGuiListBox;
 class CGuiSlider;
@@ -22,7 +23,7 @@ public:
     static constexpr int32_t kColorDepth16 = 0;
     static constexpr int32_t kColorDepth32 = 1;
 
-    explicit CMenuGraphics(CScreen* owner);
+    explicit CMenuGraphics(CMainStage& game);
     void Command(int32_t id) override;
 
     CGuiSlider* GetGammaSlider() const { return m_gammaSlider; }
@@ -57,4 +58,6 @@ private:
     CGuiListBox* m_resolutionList = nullptr;
     CGuiListBox* m_colorDepthList = nullptr;
     CGuiListBox* m_textureDepthList = nullptr;
+    // The game object that opened the screen, which outlives it.
+    CMainStage& m_game;
 };

@@ -11,7 +11,7 @@ public:
     static constexpr int32_t kAttack = 0x2B;
     static constexpr int32_t kDefend = 0x2C;
 
-    explicit CMenuSpells(CScreen* owner);
+    explicit CMenuSpells(CMainStage& game);
     void Command(int32_t id) override;
 };
 
@@ -21,7 +21,7 @@ public:
     static constexpr int32_t kBack = 0x28;
     static constexpr int32_t kFirst = 0x2D;
 
-    explicit CMenuAttackSpells(CScreen* owner);
+    explicit CMenuAttackSpells(CMainStage& game);
     void Command(int32_t id) override;
 };
 
@@ -31,6 +31,6 @@ public:
     static constexpr int32_t kBack = 0x28;
     static constexpr int32_t kFirst = 0x33;
 
-    explicit CMenuDefenceSpells(CScreen* owner);
+    explicit CMenuDefenceSpells(CMainStage& game);
     void Command(int32_t id) override;
 };

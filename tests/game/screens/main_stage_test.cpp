@@ -61,7 +61,6 @@ TEST_F(MainStageTest, StartsOnTheMainMenuWithTheBorderAndNoProfiles) {
     EXPECT_EQ(m_game->GetPlayers(), nullptr);
     EXPECT_TRUE(m_game->GetBorder()->IsVisible());
     EXPECT_TRUE(m_game->m_menuFlythrough);
-    EXPECT_EQ(CMainStage::Get(), m_game.get());
     // No data tree: only the music is missing.
     EXPECT_EQ(CapturedMessages::Texts(), std::vector<std::string>{"File not found: music00.mp3"});
 }
