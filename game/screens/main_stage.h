@@ -78,7 +78,7 @@ public:
     void OnKeyUp(uint32_t code, uint32_t character) override;
     void OnFrame() override;
     // The game object's command entry is the screen state machine.
-    void Command(int32_t id) override { ShowScreen(id); }
+    void OnCommand(int32_t id) override { ShowScreen(id); }
 
     // Opens the main menu with the border.
     virtual void ShowMainMenu();

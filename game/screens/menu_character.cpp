@@ -19,26 +19,25 @@ CMenuCharacter::CMenuCharacter(CMainStage& game)
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuCharacter::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuCharacter::OnCommand(int32_t id) {
     switch (id) {
         case kCreate:
-            CScreen::Command(CMainStage::kScreenNewCharacter);
+            PassToOwner(CMainStage::kScreenNewCharacter);
             break;
         case kSelect:
-            CScreen::Command(CMainStage::kScreenSelectList);
+            PassToOwner(CMainStage::kScreenSelectList);
             break;
         case kDelete:
-            CScreen::Command(CMainStage::kScreenDeleteList);
+            PassToOwner(CMainStage::kScreenDeleteList);
             break;
         case kStart:
             if (m_game.m_currentProfile) {
-                CScreen::Command(kStart);
+                PassToOwner(kStart);
             }
             break;
         case kBack:
         case -1:
-            CScreen::Command(CMainStage::kScreenMain);
+            PassToOwner(CMainStage::kScreenMain);
             break;
         default:
             break;

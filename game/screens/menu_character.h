@@ -16,7 +16,7 @@ public:
     static constexpr int32_t kStart = 0x105;
 
     explicit CMenuCharacter(CMainStage& game);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
 private:
     // The game object that opened the screen, which outlives it.

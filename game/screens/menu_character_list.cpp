@@ -17,8 +17,7 @@ CMenuCharacterList::CMenuCharacterList(CMainStage& game, uint8_t mode)
     AddWidget(MenuItem("back", 0));
 }
 
-void CMenuCharacterList::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuCharacterList::OnCommand(int32_t id) {
     if (id <= 0) {
         Back();
         return;
@@ -29,7 +28,7 @@ void CMenuCharacterList::Command(int32_t id) {
     CPlayer* profile = m_listed[size_t(id - 1)];
     if (m_mode == kDeleteMode) {
         m_chosen = profile;
-        CScreen::Command(CMainStage::kScreenDeleteCharacter);
+        PassToOwner(CMainStage::kScreenDeleteCharacter);
         return;
     }
     m_game.m_currentProfile = profile;
@@ -40,5 +39,5 @@ void CMenuCharacterList::Back() {
     if (m_game.m_currentProfile) {
         m_game.CopyBindingsFrom(*m_game.m_currentProfile);
     }
-    CScreen::Command(CMainStage::kScreenCharacter);
+    PassToOwner(CMainStage::kScreenCharacter);
 }

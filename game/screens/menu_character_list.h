@@ -15,7 +15,7 @@ public:
     static constexpr uint8_t kDeleteMode = 1;
 
     CMenuCharacterList(CMainStage& game, uint8_t mode);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
     // The profile chosen in delete mode, or null.
     CPlayer* GetChosen() const { return m_chosen; }

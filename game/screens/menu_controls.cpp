@@ -56,14 +56,13 @@ void CMenuControls::OnBound(size_t index, uint32_t code) {
     (index == 0 ? m_leftKey : m_rightKey) = code;
 }
 
-void CMenuControls::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuControls::OnCommand(int32_t id) {
     if (IsCapturing() || StartCapture(id)) {
         return;
     }
     switch (id) {
         case kSpellButtons:
-            CScreen::Command(CMainStage::kScreenSpells);
+            PassToOwner(CMainStage::kScreenSpells);
             break;
         case kDevice:
             if (CGameApp* app = CGameApp::Get(); app && m_deviceList) {
@@ -76,7 +75,7 @@ void CMenuControls::Command(int32_t id) {
             if (m_game.m_currentProfile) {
                 m_game.CopyBindingsTo(*m_game.m_currentProfile);
             }
-            CScreen::Command(CMainStage::kScreenOptionsAgain);
+            PassToOwner(CMainStage::kScreenOptionsAgain);
             break;
         default:
             break;

@@ -17,7 +17,7 @@ public:
     static constexpr int32_t kSpellButtons = 0x28;
 
     explicit CMenuControls(CMainStage& game);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
     CGuiListBox* GetDeviceList() const { return m_deviceList; }
 

@@ -100,8 +100,7 @@ const char* CMenuCredits::GetEntry(int32_t index) {
     return kCredits[index];
 }
 
-void CMenuCredits::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuCredits::OnCommand(int32_t id) {
     if (id != -1) {
         return;
     }

@@ -25,7 +25,7 @@ public:
 
     void OnFrame() override;
     // -1 returns to the main menu.
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
     // Entry index of the text, or null for the end marker, which every index past the text is.
     static const char* GetEntry(int32_t index);

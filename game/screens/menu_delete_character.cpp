@@ -23,18 +23,17 @@ CMenuDeleteCharacter::CMenuDeleteCharacter(CMainStage& game, CPlayer* profile)
     AddWidget(MenuItem("no", 0));
 }
 
-void CMenuDeleteCharacter::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuDeleteCharacter::OnCommand(int32_t id) {
     if (id == 1) {
         m_game.DeletePlayer(m_profile);
         if (m_game.m_currentProfile == m_profile) {
             m_game.m_currentProfile = nullptr;
         }
         m_game.ReleaseDeletedPlayer(m_profile);
-        CScreen::Command(CMainStage::kScreenCharacter);
+        PassToOwner(CMainStage::kScreenCharacter);
         return;
     }
     if (id == 0 || id == -1) {
-        CScreen::Command(CMainStage::kScreenCharacter);
+        PassToOwner(CMainStage::kScreenCharacter);
     }
 }

@@ -10,7 +10,7 @@ class CPlayer;
 class CMenuDeleteCharacter : public CGuiPictureScreen {
 public:
     CMenuDeleteCharacter(CMainStage& game, CPlayer* profile);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
 private:
     CPlayer* m_profile;

@@ -16,8 +16,7 @@ CMenuGameType::CMenuGameType(CMainStage& game)
     AddWidget(MenuItem("cooperative", kCooperative));
 }
 
-void CMenuGameType::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuGameType::OnCommand(int32_t id) {
     CMainStage* game = &m_game;
     switch (id) {
         case kHeadToHead:

@@ -8,7 +8,7 @@ class CMainStage;
 class CMenuGameType : public CGuiLayoutScreen {
 public:
     explicit CMenuGameType(CMainStage& game);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
 private:
     // The game object that opened the screen, which outlives it.

@@ -105,10 +105,9 @@ CMenuGraphics::CMenuGraphics(CMainStage& game)
         LocalText(m_colorDepth == kColorDepth32 ? kTrueColor : kHiColor));
 }
 
-void CMenuGraphics::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuGraphics::OnCommand(int32_t id) {
     if (id == kBack || id == -1) {
-        CScreen::Command(CMainStage::kScreenOptionsAgain);
+        PassToOwner(CMainStage::kScreenOptionsAgain);
         return;
     }
     CGfxDisplay* display = Display();

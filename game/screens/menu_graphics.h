@@ -24,7 +24,7 @@ public:
     static constexpr int32_t kColorDepth32 = 1;
 
     explicit CMenuGraphics(CMainStage& game);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
     CGuiSlider* GetGammaSlider() const { return m_gammaSlider; }
     CGuiSlider* GetViewDistanceSlider() const { return m_viewDistanceSlider; }

@@ -16,7 +16,6 @@ CMenuLevelEnd::CMenuLevelEnd(CMainStage& game, bool won)
     AddWidget(MenuItem("endgame", CMainStage::kScreenEndGame));
 }
 
-void CMenuLevelEnd::Command(int32_t id) {
-    CEventScope scope(*this);
-    CScreen::Command(id == -1 ? CMainStage::kScreenEndGame : id);
+void CMenuLevelEnd::OnCommand(int32_t id) {
+    PassToOwner(id == -1 ? CMainStage::kScreenEndGame : id);
 }

@@ -11,7 +11,7 @@ class CMenuLevelEnd : public CGuiLayoutScreen {
 public:
     // Won: the level ended without being lost and was not the last one.
     CMenuLevelEnd(CMainStage& game, bool won);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
 private:
     // The game object that opened the screen, which outlives it.

@@ -13,14 +13,13 @@ CMenuNewCharacter::CMenuNewCharacter(CMainStage& game)
     AddWidget(MenuItem("cancel", 2));
 }
 
-void CMenuNewCharacter::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuNewCharacter::OnCommand(int32_t id) {
     if (id == 1) {
         m_game.CreatePlayer(m_name);
-        CScreen::Command(CMainStage::kScreenCharacter);
+        PassToOwner(CMainStage::kScreenCharacter);
         return;
     }
     if (id == 2 || id == -1) {
-        CScreen::Command(CMainStage::kScreenCharacter);
+        PassToOwner(CMainStage::kScreenCharacter);
     }
 }

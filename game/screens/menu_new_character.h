@@ -11,7 +11,7 @@ public:
     static constexpr int32_t kMaxNameLength = 32;
 
     explicit CMenuNewCharacter(CMainStage& game);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
     const CString& GetName() const { return m_name; }
 

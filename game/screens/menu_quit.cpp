@@ -10,13 +10,12 @@ CMenuQuit::CMenuQuit(CMainStage& game)
     AddWidget(MenuItem("no", 0));
 }
 
-void CMenuQuit::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuQuit::OnCommand(int32_t id) {
     if (id == kYes) {
         m_game.StartComic(kOutroComic);
         return;
     }
     if (id == 0 || id == -1) {
-        CScreen::Command(0);
+        PassToOwner(0);
     }
 }

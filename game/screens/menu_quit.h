@@ -12,7 +12,7 @@ public:
     static constexpr const char* kOutroComic = "comicOutro";
 
     explicit CMenuQuit(CMainStage& game);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
 private:
     // The game object that opened the screen, which outlives it.

@@ -55,8 +55,7 @@ void CMenuServerList::NewConnection() {
     m_connection->Create(0, SOCK_STREAM, CAsyncSocket::kFdAllEvents, nullptr);
 }
 
-void CMenuServerList::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuServerList::OnCommand(int32_t id) {
     if (id == kConnectTyped) {
         m_cache.Push(m_typedAddress);
         Connect(m_typedAddress);
@@ -71,7 +70,7 @@ void CMenuServerList::Command(int32_t id) {
         return;
     }
     if (id == kBack || id == -1) {
-        CScreen::Command(CMainStage::kScreenArena);
+        PassToOwner(CMainStage::kScreenArena);
     }
 }
 

@@ -24,7 +24,7 @@ public:
     // Writes the address cache, whatever closed the screen.
     ~CMenuServerList() override;
 
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
     void OnKeyDown(uint32_t code, uint32_t character) override;
     void OnConnect(CNetSocket* socket, int errorCode) override;
     // The host went away before its level started: the status line says so until the next key,

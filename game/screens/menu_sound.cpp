@@ -25,8 +25,7 @@ CMenuSound::CMenuSound(CMainStage& game)
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuSound::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuSound::OnCommand(int32_t id) {
     CMainStage* game = &m_game;
     switch (id) {
         case kEffectVolume:

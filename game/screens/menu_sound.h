@@ -15,7 +15,7 @@ public:
 
     // Built without owner: it reaches the game object itself.
     explicit CMenuSound(CMainStage& game);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
     CGuiSlider* GetEffectSlider() const { return m_effectSlider; }
     CGuiSlider* GetMusicSlider() const { return m_musicSlider; }

@@ -22,12 +22,11 @@ CMenuSpells::CMenuSpells(CMainStage& game) : CMenuKeyBinding(game, 0.5f, 0.4f) {
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuSpells::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuSpells::OnCommand(int32_t id) {
     if (IsCapturing() || StartCapture(id)) {
         return;
     }
-    CScreen::Command(id == -1 ? kBack : id);
+    PassToOwner(id == -1 ? kBack : id);
 }
 
 CMenuAttackSpells::CMenuAttackSpells(CMainStage& game) : CMenuKeyBinding(game, 0.5f, 0.4f) {
@@ -37,13 +36,12 @@ CMenuAttackSpells::CMenuAttackSpells(CMainStage& game) : CMenuKeyBinding(game, 0
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuAttackSpells::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuAttackSpells::OnCommand(int32_t id) {
     if (IsCapturing() || StartCapture(id)) {
         return;
     }
     if (id == kBack || id == -1) {
-        CScreen::Command(kBack);
+        PassToOwner(kBack);
     }
 }
 
@@ -55,12 +53,11 @@ CMenuDefenceSpells::CMenuDefenceSpells(CMainStage& game) : CMenuKeyBinding(game,
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuDefenceSpells::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuDefenceSpells::OnCommand(int32_t id) {
     if (IsCapturing() || StartCapture(id)) {
         return;
     }
     if (id == kBack || id == -1) {
-        CScreen::Command(kBack);
+        PassToOwner(kBack);
     }
 }

@@ -12,7 +12,7 @@ public:
     static constexpr int32_t kDefend = 0x2C;
 
     explicit CMenuSpells(CMainStage& game);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 };
 
 // One key per attack spell.
@@ -22,7 +22,7 @@ public:
     static constexpr int32_t kFirst = 0x2D;
 
     explicit CMenuAttackSpells(CMainStage& game);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 };
 
 // One key per shield.
@@ -32,5 +32,5 @@ public:
     static constexpr int32_t kFirst = 0x33;
 
     explicit CMenuDefenceSpells(CMainStage& game);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 };

@@ -21,17 +21,16 @@ CMenuWaitPlayer::CMenuWaitPlayer(CMainStage& game)
 
 CMenuWaitPlayer::~CMenuWaitPlayer() = default;
 
-void CMenuWaitPlayer::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuWaitPlayer::OnCommand(int32_t id) {
     if (id == 0 || id == -1) {
-        CScreen::Command(CMainStage::kScreenArena);
+        PassToOwner(CMainStage::kScreenArena);
     }
 }
 
 void CMenuWaitPlayer::OnAccept(CNetSocket* /*socket*/, int errorCode) {
     CEventScope scope(*this);
     if (errorCode != 0) {
-        CScreen::Command(CMainStage::kScreenArena);
+        PassToOwner(CMainStage::kScreenArena);
         return;
     }
     // A connection that failed on its way in leaves the screen waiting for the next.
@@ -45,5 +44,5 @@ void CMenuWaitPlayer::OnAccept(CNetSocket* /*socket*/, int errorCode) {
     m_game.SetConnection(std::unique_ptr<CNetArchiveSocket>(m_connection.release()));
     m_game.m_host = true;
     connection->QueueReceive(new CNetObject);
-    CScreen::Command(CMainStage::kScreenGameType);
+    PassToOwner(CMainStage::kScreenGameType);
 }

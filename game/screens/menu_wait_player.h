@@ -12,7 +12,7 @@ public:
     explicit CMenuWaitPlayer(CMainStage& game);
     ~CMenuWaitPlayer() override;
 
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
     void OnAccept(CNetSocket* socket, int errorCode) override;
 
     bool IsListening() const { return m_listening && m_listening->IsOpen(); }

@@ -47,7 +47,7 @@ public:
     void OnKeyUp(uint32_t code, uint32_t) override {
         m_log.push_back("up " + std::to_string(code));
     }
-    void Command(int32_t id) override { m_log.push_back("command " + std::to_string(id)); }
+    void OnCommand(int32_t id) override { m_log.push_back("command " + std::to_string(id)); }
 
 private:
     Log& m_log;
