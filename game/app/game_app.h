@@ -75,10 +75,6 @@ public:
     uint8_t GetInputDevice() const { return m_inputDevice; }
     void SetInputDevice(uint8_t device) { m_inputDevice = device; }
     void RequestInputReset() { m_inputResetRequest = true; }
-    void GetCursor(float& x, float& y) const {
-        x = m_cursorX;
-        y = m_cursorY;
-    }
 
 private:
     bool StartInput();

@@ -79,10 +79,9 @@ const CRuntimeClass* CMPCommand::GetRuntimeClass() const {
 void CMPCommand::Execute(CMainStage& /*game*/, CPlayerState& /*state*/) {}
 
 void CMPCommand::OnReceiveComplete() {
-    CMainStage* game = CMainStage::Get();
-    CPlayerState* state = CPlayerState::GetCurrent();
-    if (game && state) {
-        Execute(*game, *state);
+    // Only the game object plays a network game; it is the player state the messages act on.
+    if (auto* game = dynamic_cast<CMainStage*>(CPlayerState::GetCurrent())) {
+        Execute(*game, *game);
     }
     CNetSocket* socket = GetSocket();
     if (socket && !socket->IsDeleting()) {

@@ -34,8 +34,6 @@
 
 namespace {
 
-CPlayStage* g_playStage = nullptr;
-
 CGfxScene* EngineScene() {
     CGfxEngine* engine = CGfxEngine::Get();
     return engine && engine->GetCameras() ? engine->GetScene() : nullptr;
@@ -265,7 +263,6 @@ bool ScreenPointOf(const CGfxNode* node, float& x, float& y) {
 }  // namespace
 
 CPlayStage::CPlayStage(bool quality) : CGameSettings(quality) {
-    g_playStage = this;
     CCombatHost::SetCurrent(this);
     CGfxScript().ProcessScript(kEnergyScript);
     m_hud.Build();
@@ -274,16 +271,9 @@ CPlayStage::CPlayStage(bool quality) : CGameSettings(quality) {
 }
 
 CPlayStage::~CPlayStage() {
-    if (g_playStage == this) {
-        g_playStage = nullptr;
-    }
     if (CCombatHost::GetCurrent() == this) {
         CCombatHost::SetCurrent(nullptr);
     }
-}
-
-CPlayStage* CPlayStage::GetCurrentPlayStage() {
-    return g_playStage;
 }
 
 void CPlayStage::OnKeyDown(uint32_t code, uint32_t character) {

@@ -62,9 +62,6 @@ public:
     explicit CPlayStage(bool quality);
     ~CPlayStage() override;
 
-    // The one play stage, null before it exists.
-    static CPlayStage* GetCurrentPlayStage();
-
     // Keys of a running level; while the chat line is typed its characters go there.
     void OnKeyDown(uint32_t code, uint32_t character) override;
     void OnKeyUp(uint32_t code, uint32_t character) override;

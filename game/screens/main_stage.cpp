@@ -40,8 +40,6 @@
 
 namespace {
 
-CMainStage* g_mainStage = nullptr;
-
 constexpr const char* kSoundMenuMove = "me01";
 constexpr const char* kSoundMenuSelect = "me02";
 constexpr const char* kSoundLevelStart = "ing01";
@@ -63,7 +61,6 @@ extern const CGfxClassDesc* const kGameObjectTypes[] = {
     &CEnemy::s_classDesc, &CPowerup::s_classDesc, &CShot::s_classDesc};
 
 CMainStage::CMainStage(bool quality) : CPlayStage(quality) {
-    g_mainStage = this;
     SetStateSender(&SendStateUpdate);
     m_border.reset(new CGfx2DSprite());
     m_border->GetMaterial()->GetTextureStages().AddTexture(kBorder);
@@ -94,14 +91,7 @@ CMainStage::~CMainStage() {
     DeletePlayerList(m_players);
     m_currentProfile = nullptr;
     m_levelProfile = nullptr;
-    if (g_mainStage == this) {
-        g_mainStage = nullptr;
-    }
     m_comic.reset();
-}
-
-CMainStage* CMainStage::Get() {
-    return g_mainStage;
 }
 
 void CMainStage::ReadProfiles() {
@@ -379,7 +369,7 @@ void CMainStage::ShowScreen(int32_t id) {
             OpenScreen(new CMenuMain(this));
             break;
         case kScreenCharacter:
-            OpenScreen(new CMenuCharacter(this));
+            OpenScreen(new CMenuCharacter(*this));
             break;
         case kScreenOptions:
             OpenScreen(new CMenuOptions(this, kScreenMain));
@@ -391,49 +381,49 @@ void CMainStage::ShowScreen(int32_t id) {
             OpenScreen(new CMenuArena(this));
             break;
         case kScreenGameType:
-            OpenScreen(new CMenuGameType());
+            OpenScreen(new CMenuGameType(*this));
             break;
         case kScreenWaitPlayer:
-            OpenScreen(new CMenuWaitPlayer(this));
+            OpenScreen(new CMenuWaitPlayer(*this));
             break;
         case kScreenServerList:
-            OpenScreen(new CMenuServerList(this));
+            OpenScreen(new CMenuServerList(*this));
             break;
         case kScreenCredits:
-            OpenScreen(new CMenuCredits());
+            OpenScreen(new CMenuCredits(*this));
             break;
         case kScreenQuit:
-            OpenScreen(new CMenuQuit(this));
+            OpenScreen(new CMenuQuit(*this));
             break;
         case kScreenNewCharacter:
-            OpenScreen(new CMenuNewCharacter(this));
+            OpenScreen(new CMenuNewCharacter(*this));
             break;
         case kScreenDeleteList:
-            OpenScreen(new CMenuCharacterList(this, CMenuCharacterList::kDeleteMode));
+            OpenScreen(new CMenuCharacterList(*this, CMenuCharacterList::kDeleteMode));
             break;
         case kScreenSelectList:
-            OpenScreen(new CMenuCharacterList(this, CMenuCharacterList::kSelectMode));
+            OpenScreen(new CMenuCharacterList(*this, CMenuCharacterList::kSelectMode));
             break;
         case kScreenGraphics:
-            OpenScreen(new CMenuGraphics(this));
+            OpenScreen(new CMenuGraphics(*this));
             break;
         case kScreenSound:
-            OpenScreen(new CMenuSound());
+            OpenScreen(new CMenuSound(*this));
             break;
         case kScreenControls:
-            OpenScreen(new CMenuControls(this));
+            OpenScreen(new CMenuControls(*this));
             break;
         case kScreenOptionsAgain:
             OpenScreen(new CMenuOptions(this, CMenuOptions::kKeepReturnScreen));
             break;
         case kScreenSpells:
-            OpenScreen(new CMenuSpells(this));
+            OpenScreen(new CMenuSpells(*this));
             break;
         case kScreenAttackSpells:
-            OpenScreen(new CMenuAttackSpells(this));
+            OpenScreen(new CMenuAttackSpells(*this));
             break;
         case kScreenDefenceSpells:
-            OpenScreen(new CMenuDefenceSpells(this));
+            OpenScreen(new CMenuDefenceSpells(*this));
             break;
         case kScreenWorld:
             if (m_currentProfile) {
@@ -477,7 +467,7 @@ void CMainStage::ShowScreen(int32_t id) {
             OpenScreen(new CMenuMain(this));
             break;
         case kScreenLevelEnd:
-            OpenScreen(new CMenuLevelEnd(this, !m_playerLost && m_levelNumber < kLastLevel));
+            OpenScreen(new CMenuLevelEnd(*this, !m_playerLost && m_levelNumber < kLastLevel));
             break;
         case kScreenNextLevel:
             ShowScreen(kScreenFirstLevel + 1 + m_levelNumber);
@@ -535,5 +525,5 @@ void CMainStage::OpenDeleteConfirmation() {
     if (chosen == nullptr) {
         return;
     }
-    OpenScreen(new CMenuDeleteCharacter(this, chosen));
+    OpenScreen(new CMenuDeleteCharacter(*this, chosen));
 }

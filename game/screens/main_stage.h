@@ -74,14 +74,11 @@ public:
     explicit CMainStage(bool quality);
     ~CMainStage() override;
 
-    // The one game object, null before and after it lives.
-    static CMainStage* Get();
-
     void OnKeyDown(uint32_t code, uint32_t character) override;
     void OnKeyUp(uint32_t code, uint32_t character) override;
     void OnFrame() override;
     // The game object's command entry is the screen state machine.
-    void Command(int32_t id) override { ShowScreen(id); }
+    void OnCommand(int32_t id) override { ShowScreen(id); }
 
     // Opens the main menu with the border.
     virtual void ShowMainMenu();

@@ -17,18 +17,17 @@ CMenuArena::CMenuArena(CScreen* owner)
     AddWidget(MenuItem("back", 0));
 }
 
-void CMenuArena::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuArena::OnCommand(int32_t id) {
     switch (id) {
         case kCreateArena:
-            CScreen::Command(CMainStage::kScreenWaitPlayer);
+            PassToOwner(CMainStage::kScreenWaitPlayer);
             break;
         case kJoinArena:
-            CScreen::Command(CMainStage::kScreenServerList);
+            PassToOwner(CMainStage::kScreenServerList);
             break;
         case 0:
         case -1:
-            CScreen::Command(CMainStage::kScreenMain);
+            PassToOwner(CMainStage::kScreenMain);
             break;
         default:
             break;

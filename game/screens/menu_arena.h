@@ -6,5 +6,5 @@
 class CMenuArena : public CGuiPictureScreen {
 public:
     explicit CMenuArena(CScreen* owner);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 };

@@ -4,18 +4,10 @@
 #include "game/screens/main_stage.h"
 #include "game/screens/menu_items.h"
 
-namespace {
-
-CPlayer* CurrentProfile() {
-    CMainStage* game = CMainStage::Get();
-    return game ? game->m_currentProfile : nullptr;
-}
-
-}  // namespace
-
-CMenuCharacter::CMenuCharacter(CScreen* owner)
-    : CGuiPictureScreen(owner, 0.5f, 0.4f, kMenuTitles, 0, 0, 0.99609375f, 0.16015625f) {
-    const CPlayer* profile = CurrentProfile();
+CMenuCharacter::CMenuCharacter(CMainStage& game)
+    : CGuiPictureScreen(&game, 0.5f, 0.4f, kMenuTitles, 0, 0, 0.99609375f, 0.16015625f),
+      m_game(game) {
+    const CPlayer* profile = m_game.m_currentProfile;
     auto name = MenuLiteral(profile ? profile->m_name : CString(kNoProfile), -2);
     name->GetLabel()->SetColor(1.0f, 0.8f, 0.6f, 1.0f);
     AddWidget(std::move(name));
@@ -27,26 +19,25 @@ CMenuCharacter::CMenuCharacter(CScreen* owner)
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuCharacter::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuCharacter::OnCommand(int32_t id) {
     switch (id) {
         case kCreate:
-            CScreen::Command(CMainStage::kScreenNewCharacter);
+            PassToOwner(CMainStage::kScreenNewCharacter);
             break;
         case kSelect:
-            CScreen::Command(CMainStage::kScreenSelectList);
+            PassToOwner(CMainStage::kScreenSelectList);
             break;
         case kDelete:
-            CScreen::Command(CMainStage::kScreenDeleteList);
+            PassToOwner(CMainStage::kScreenDeleteList);
             break;
         case kStart:
-            if (CurrentProfile()) {
-                CScreen::Command(kStart);
+            if (m_game.m_currentProfile) {
+                PassToOwner(kStart);
             }
             break;
         case kBack:
         case -1:
-            CScreen::Command(CMainStage::kScreenMain);
+            PassToOwner(CMainStage::kScreenMain);
             break;
         default:
             break;

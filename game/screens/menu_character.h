@@ -2,6 +2,8 @@
 
 #include "gfx/gui/gui_picture_screen.h"
 
+class CMainStage;
+
 // The profile screen: the current profile's name, then new, select and delete profile, start a
 // game with the current profile, and back to the main menu.
 class CMenuCharacter : public CGuiPictureScreen {
@@ -13,6 +15,10 @@ public:
     static constexpr int32_t kBack = 0x104;
     static constexpr int32_t kStart = 0x105;
 
-    explicit CMenuCharacter(CScreen* owner);
-    void Command(int32_t id) override;
+    explicit CMenuCharacter(CMainStage& game);
+    void OnCommand(int32_t id) override;
+
+private:
+    // The game object that opened the screen, which outlives it.
+    CMainStage& m_game;
 };

@@ -4,11 +4,9 @@
 #include "game/screens/main_stage.h"
 #include "game/screens/menu_items.h"
 
-CMenuCharacterList::CMenuCharacterList(CScreen* owner, uint8_t mode)
-    : CGuiLayoutScreen(owner, 0.5f, 0.4f), m_mode(mode) {
-    CMainStage* game = CMainStage::Get();
-    for (CPlayer* profile = game ? game->GetPlayers() : nullptr; profile;
-         profile = profile->m_next) {
+CMenuCharacterList::CMenuCharacterList(CMainStage& game, uint8_t mode)
+    : CGuiLayoutScreen(&game, 0.5f, 0.4f), m_mode(mode), m_game(game) {
+    for (CPlayer* profile = m_game.GetPlayers(); profile; profile = profile->m_next) {
         const auto id = int32_t(m_listed.size() + 1);
         // A full screen deletes the refused button with its label at once.
         if (AddWidget(MenuLiteral(profile->m_name, id)) < 0) {
@@ -19,8 +17,7 @@ CMenuCharacterList::CMenuCharacterList(CScreen* owner, uint8_t mode)
     AddWidget(MenuItem("back", 0));
 }
 
-void CMenuCharacterList::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuCharacterList::OnCommand(int32_t id) {
     if (id <= 0) {
         Back();
         return;
@@ -31,19 +28,16 @@ void CMenuCharacterList::Command(int32_t id) {
     CPlayer* profile = m_listed[size_t(id - 1)];
     if (m_mode == kDeleteMode) {
         m_chosen = profile;
-        CScreen::Command(CMainStage::kScreenDeleteCharacter);
+        PassToOwner(CMainStage::kScreenDeleteCharacter);
         return;
     }
-    if (CMainStage* game = CMainStage::Get()) {
-        game->m_currentProfile = profile;
-    }
+    m_game.m_currentProfile = profile;
     Back();
 }
 
 void CMenuCharacterList::Back() {
-    CMainStage* game = CMainStage::Get();
-    if (game && game->m_currentProfile) {
-        game->CopyBindingsFrom(*game->m_currentProfile);
+    if (m_game.m_currentProfile) {
+        m_game.CopyBindingsFrom(*m_game.m_currentProfile);
     }
-    CScreen::Command(CMainStage::kScreenCharacter);
+    PassToOwner(CMainStage::kScreenCharacter);
 }

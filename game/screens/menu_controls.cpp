@@ -25,16 +25,14 @@ bool HasGameController() {
 
 }  // namespace
 
-CMenuControls::CMenuControls(CScreen* owner) : CMenuKeyBinding(owner, 0.5f, 0.4f) {
-    CGameSettings* settings = Settings();
-    if (settings) {
-        m_leftKey = settings->m_keyLeft;
-        m_rightKey = settings->m_keyRight;
-        AddBinding("left", &settings->m_keyLeft, kLeft,
-                   KeyLabel("Left : %s", settings->GetKeyName(m_leftKey)));
-        AddBinding("right", &settings->m_keyRight, kRight,
-                   KeyLabel("Right : %s", settings->GetKeyName(m_rightKey)));
-    }
+CMenuControls::CMenuControls(CMainStage& game) : CMenuKeyBinding(game, 0.5f, 0.4f) {
+    CGameSettings& settings = Settings();
+    m_leftKey = settings.m_keyLeft;
+    m_rightKey = settings.m_keyRight;
+    AddBinding("left", &settings.m_keyLeft, kLeft,
+               KeyLabel("Left : %s", settings.GetKeyName(m_leftKey)));
+    AddBinding("right", &settings.m_keyRight, kRight,
+               KeyLabel("Right : %s", settings.GetKeyName(m_rightKey)));
     AddWidget(MenuItem("spellbuttons", kSpellButtons));
     if (HasGameController()) {
         auto list = std::make_unique<CGuiListBox>(CGfxLocalText::Lookup("controldevice"),
@@ -58,14 +56,13 @@ void CMenuControls::OnBound(size_t index, uint32_t code) {
     (index == 0 ? m_leftKey : m_rightKey) = code;
 }
 
-void CMenuControls::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuControls::OnCommand(int32_t id) {
     if (IsCapturing() || StartCapture(id)) {
         return;
     }
     switch (id) {
         case kSpellButtons:
-            CScreen::Command(CMainStage::kScreenSpells);
+            PassToOwner(CMainStage::kScreenSpells);
             break;
         case kDevice:
             if (CGameApp* app = CGameApp::Get(); app && m_deviceList) {
@@ -75,10 +72,10 @@ void CMenuControls::Command(int32_t id) {
             break;
         case kBack:
         case -1:
-            if (CMainStage* game = CMainStage::Get(); game && game->m_currentProfile) {
-                game->CopyBindingsTo(*game->m_currentProfile);
+            if (m_game.m_currentProfile) {
+                m_game.CopyBindingsTo(*m_game.m_currentProfile);
             }
-            CScreen::Command(CMainStage::kScreenOptionsAgain);
+            PassToOwner(CMainStage::kScreenOptionsAgain);
             break;
         default:
             break;

@@ -16,8 +16,8 @@ public:
     static constexpr int32_t kDevice = 0x27;
     static constexpr int32_t kSpellButtons = 0x28;
 
-    explicit CMenuControls(CScreen* owner);
-    void Command(int32_t id) override;
+    explicit CMenuControls(CMainStage& game);
+    void OnCommand(int32_t id) override;
 
     CGuiListBox* GetDeviceList() const { return m_deviceList; }
 

@@ -76,7 +76,7 @@ void SetAlpha(CGfx2DElement& element, float alpha) {
 
 }  // namespace
 
-CMenuCredits::CMenuCredits() {
+CMenuCredits::CMenuCredits(CMainStage& game) : m_game(game) {
     for (int32_t i = 0; i < kLineCount; ++i) {
         auto& line = m_lines[size_t(i)];
         line.reset(new CGfx2DText(CGuiWidget::GetDefaultFont()));
@@ -100,14 +100,11 @@ const char* CMenuCredits::GetEntry(int32_t index) {
     return kCredits[index];
 }
 
-void CMenuCredits::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuCredits::OnCommand(int32_t id) {
     if (id != -1) {
         return;
     }
-    if (CMainStage* game = CMainStage::Get()) {
-        game->ShowScreen(CMainStage::kScreenMain);
-    }
+    m_game.ShowScreen(CMainStage::kScreenMain);
 }
 
 void CMenuCredits::OnFrame() {

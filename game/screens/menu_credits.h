@@ -7,6 +7,8 @@
 #include "gfx/gui/gui_2d_list.h"
 #include "gfx/gui/screen.h"
 
+class CMainStage;
+
 // The credits: a fixed text scrolled upward through seven lines, one line every 3 seconds, the
 // top line fading out and the bottom one in. The end of the text or Escape returns to the main
 // menu.
@@ -18,12 +20,12 @@ public:
     // An entry starting with this byte is a heading; the byte is not shown.
     static constexpr char kHeading = '\x01';
 
-    CMenuCredits();
+    explicit CMenuCredits(CMainStage& game);
     ~CMenuCredits() override;
 
     void OnFrame() override;
     // -1 returns to the main menu.
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
     // Entry index of the text, or null for the end marker, which every index past the text is.
     static const char* GetEntry(int32_t index);
@@ -34,4 +36,6 @@ private:
     std::array<CGuiListedPtr<CGfx2DText>, kLineCount> m_lines;
     uint32_t m_start;
     int32_t m_shownPage = -1;
+    // The game object that opened the screen, which outlives it.
+    CMainStage& m_game;
 };

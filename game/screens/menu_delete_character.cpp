@@ -13,29 +13,27 @@ CString DeleteTitle(const CString& name) {
 
 }  // namespace
 
-CMenuDeleteCharacter::CMenuDeleteCharacter(CScreen* owner, CPlayer* profile)
-    : CGuiPictureScreen(owner, 0.5f, 0.6f, kMenuTitles, 0, 0.8203125f, 0.99609375f, 0.98046875f),
-      m_profile(profile) {
+CMenuDeleteCharacter::CMenuDeleteCharacter(CMainStage& game, CPlayer* profile)
+    : CGuiPictureScreen(&game, 0.5f, 0.6f, kMenuTitles, 0, 0.8203125f, 0.99609375f, 0.98046875f),
+      m_profile(profile),
+      m_game(game) {
     AddWidget(MenuLiteral(DeleteTitle(profile->m_name), -2));
     AddWidget(MenuLiteral(CString(), -1));
     AddWidget(MenuItem("yes", 1));
     AddWidget(MenuItem("no", 0));
 }
 
-void CMenuDeleteCharacter::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuDeleteCharacter::OnCommand(int32_t id) {
     if (id == 1) {
-        if (CMainStage* game = CMainStage::Get()) {
-            game->DeletePlayer(m_profile);
-            if (game->m_currentProfile == m_profile) {
-                game->m_currentProfile = nullptr;
-            }
-            game->ReleaseDeletedPlayer(m_profile);
+        m_game.DeletePlayer(m_profile);
+        if (m_game.m_currentProfile == m_profile) {
+            m_game.m_currentProfile = nullptr;
         }
-        CScreen::Command(CMainStage::kScreenCharacter);
+        m_game.ReleaseDeletedPlayer(m_profile);
+        PassToOwner(CMainStage::kScreenCharacter);
         return;
     }
     if (id == 0 || id == -1) {
-        CScreen::Command(CMainStage::kScreenCharacter);
+        PassToOwner(CMainStage::kScreenCharacter);
     }
 }

@@ -2,15 +2,18 @@
 
 #include "gfx/gui/gui_picture_screen.h"
 
+class CMainStage;
 class CPlayer;
 
 // Asks whether to delete a profile; "yes" takes it out of the list (the protected profile
 // stays) and leaves no current profile when it was the current one.
 class CMenuDeleteCharacter : public CGuiPictureScreen {
 public:
-    CMenuDeleteCharacter(CScreen* owner, CPlayer* profile);
-    void Command(int32_t id) override;
+    CMenuDeleteCharacter(CMainStage& game, CPlayer* profile);
+    void OnCommand(int32_t id) override;
 
 private:
     CPlayer* m_profile;
+    // The game object that opened the screen, which outlives it.
+    CMainStage& m_game;
 };

@@ -11,12 +11,11 @@ CMenuDifficulty::CMenuDifficulty(CScreen* owner, int32_t nextScreen, int32_t bac
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuDifficulty::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuDifficulty::OnCommand(int32_t id) {
     if (id <= 0) {
-        CScreen::Command(m_backScreen);
+        PassToOwner(m_backScreen);
         return;
     }
     SetCurrentDifficulty(int16_t(id - kEasy));
-    CScreen::Command(m_nextScreen);
+    PassToOwner(m_nextScreen);
 }

@@ -12,7 +12,7 @@ public:
     static constexpr int32_t kBack = 0;
 
     CMenuDifficulty(CScreen* owner, int32_t nextScreen, int32_t backScreen);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
 private:
     int32_t m_nextScreen;

@@ -10,17 +10,14 @@ constexpr int32_t kCooperative = 1;
 
 }  // namespace
 
-CMenuGameType::CMenuGameType() : CGuiLayoutScreen(nullptr, 0.5f, 0.4f) {
+CMenuGameType::CMenuGameType(CMainStage& game)
+    : CGuiLayoutScreen(nullptr, 0.5f, 0.4f), m_game(game) {
     AddWidget(MenuItem("headtohead", kHeadToHead));
     AddWidget(MenuItem("cooperative", kCooperative));
 }
 
-void CMenuGameType::Command(int32_t id) {
-    CEventScope scope(*this);
-    CMainStage* game = CMainStage::Get();
-    if (!game) {
-        return;
-    }
+void CMenuGameType::OnCommand(int32_t id) {
+    CMainStage* game = &m_game;
     switch (id) {
         case kHeadToHead:
         case kCooperative:

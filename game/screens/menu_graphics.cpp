@@ -47,17 +47,15 @@ Widget* Place(CGuiLayoutScreen& screen, std::unique_ptr<Widget> widget, float x,
 
 }  // namespace
 
-CMenuGraphics::CMenuGraphics(CScreen* owner) : CGuiLayoutScreen(owner, 0.5f, 0.35f) {
-    CMainStage* game = CMainStage::Get();
-    if (game) {
-        m_gamma = int32_t(game->m_gamma);
-        m_resolution = int32_t(game->m_resolution);
-        m_colorDepth = int32_t(game->m_colorDepth);
-        m_textureDetail = int32_t(game->m_textureDetail);
-        m_animationDetail = int32_t(game->m_animationRate);
-        m_viewDistance = int32_t(game->m_viewDistance);
-        m_textureDepth = int32_t(game->m_textureDepth);
-    }
+CMenuGraphics::CMenuGraphics(CMainStage& game)
+    : CGuiLayoutScreen(&game, 0.5f, 0.35f), m_game(game) {
+    m_gamma = int32_t(game.m_gamma);
+    m_resolution = int32_t(game.m_resolution);
+    m_colorDepth = int32_t(game.m_colorDepth);
+    m_textureDetail = int32_t(game.m_textureDetail);
+    m_animationDetail = int32_t(game.m_animationRate);
+    m_viewDistance = int32_t(game.m_viewDistance);
+    m_textureDepth = int32_t(game.m_textureDepth);
     m_gammaSlider =
         Place(*this, std::make_unique<CGuiSlider>(CGfxLocalText::Lookup("gamma"), &m_gamma, kGamma),
               0.25f, 0.4f);
@@ -107,10 +105,9 @@ CMenuGraphics::CMenuGraphics(CScreen* owner) : CGuiLayoutScreen(owner, 0.5f, 0.3
         LocalText(m_colorDepth == kColorDepth32 ? kTrueColor : kHiColor));
 }
 
-void CMenuGraphics::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuGraphics::OnCommand(int32_t id) {
     if (id == kBack || id == -1) {
-        CScreen::Command(CMainStage::kScreenOptionsAgain);
+        PassToOwner(CMainStage::kScreenOptionsAgain);
         return;
     }
     CGfxDisplay* display = Display();
@@ -155,9 +152,7 @@ void CMenuGraphics::Command(int32_t id) {
         default:
             return;
     }
-    if (CMainStage* game = CMainStage::Get()) {
-        StoreSettings(*game);
-    }
+    StoreSettings(m_game);
 }
 
 void CMenuGraphics::ApplyColorDepth() {
@@ -190,11 +185,7 @@ void CMenuGraphics::ApplyGamma() const {
 }
 
 void CMenuGraphics::ApplyViewDistance() const {
-    CMainStage* game = CMainStage::Get();
-    if (game == nullptr) {
-        return;
-    }
-    CStagePathHolder& holder = game->GetPathHolder();
+    CStagePathHolder& holder = m_game.GetPathHolder();
     holder.viewDistanceFactor = float(m_viewDistance) * 0.01f + 0.5f;
     if (CGfxEngine* engine = CGfxEngine::Get(); engine && engine->GetScene()) {
         engine->GetScene()->GetEnvironment().SetViewDistance(holder.levelViewDistance *

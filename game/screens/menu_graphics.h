@@ -2,6 +2,7 @@
 
 #include "gfx/gui/gui_layout_screen.h"
 
+class CMainStage;
 class CGameSettings;
 class CGuiListBox;
 class CGuiSlider;
@@ -22,8 +23,8 @@ public:
     static constexpr int32_t kColorDepth16 = 0;
     static constexpr int32_t kColorDepth32 = 1;
 
-    explicit CMenuGraphics(CScreen* owner);
-    void Command(int32_t id) override;
+    explicit CMenuGraphics(CMainStage& game);
+    void OnCommand(int32_t id) override;
 
     CGuiSlider* GetGammaSlider() const { return m_gammaSlider; }
     CGuiSlider* GetViewDistanceSlider() const { return m_viewDistanceSlider; }
@@ -57,4 +58,6 @@ private:
     CGuiListBox* m_resolutionList = nullptr;
     CGuiListBox* m_colorDepthList = nullptr;
     CGuiListBox* m_textureDepthList = nullptr;
+    // The game object that opened the screen, which outlives it.
+    CMainStage& m_game;
 };

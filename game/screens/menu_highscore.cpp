@@ -20,9 +20,8 @@ CMenuHighscore::CMenuHighscore(CScreen* owner)
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuHighscore::Command(int32_t id) {
-    CEventScope scope(*this);
-    CScreen::Command(id == -1 ? CMainStage::kScreenMain : id);
+void CMenuHighscore::OnCommand(int32_t id) {
+    PassToOwner(id == -1 ? CMainStage::kScreenMain : id);
 }
 
 CMenuHighscoreWorld::CMenuHighscoreWorld(CScreen* owner) : CGuiLayoutScreen(owner, 0.5f, 0.4f) {
@@ -32,9 +31,8 @@ CMenuHighscoreWorld::CMenuHighscoreWorld(CScreen* owner) : CGuiLayoutScreen(owne
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuHighscoreWorld::Command(int32_t id) {
-    CEventScope scope(*this);
-    CScreen::Command(id == -1 ? kBack : id);
+void CMenuHighscoreWorld::OnCommand(int32_t id) {
+    PassToOwner(id == -1 ? kBack : id);
 }
 
 CMenuHighscoreTable::CMenuHighscoreTable(CScreen* owner, CHighscoreTable& table)
@@ -53,9 +51,8 @@ CMenuHighscoreTable::CMenuHighscoreTable(CScreen* owner, CHighscoreTable& table)
         0.5f, 0.85f);
 }
 
-void CMenuHighscoreTable::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuHighscoreTable::OnCommand(int32_t id) {
     if (id == kBack || id == -1) {
-        CScreen::Command(CMainStage::kScreenMain);
+        PassToOwner(CMainStage::kScreenMain);
     }
 }

@@ -14,7 +14,7 @@ public:
     static constexpr int32_t kLocal = 0x503;
 
     explicit CMenuHighscore(CScreen* owner);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 };
 
 // The tables of the current difficulty by world.
@@ -24,7 +24,7 @@ public:
     static constexpr int32_t kFirstWorld = 0x504;
 
     explicit CMenuHighscoreWorld(CScreen* owner);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 };
 
 // One table's six rows, score beside name, as they were when the screen was built.
@@ -33,5 +33,5 @@ public:
     static constexpr int32_t kBack = 0;
 
     CMenuHighscoreTable(CScreen* owner, CHighscoreTable& table);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 };

@@ -10,7 +10,6 @@ CMenuInGame::CMenuInGame(CScreen* owner) : CGuiLayoutScreen(owner, 0.5f, 0.4f) {
     AddWidget(MenuItem("endgame", CMainStage::kScreenEndGame));
 }
 
-void CMenuInGame::Command(int32_t id) {
-    CEventScope scope(*this);
-    CScreen::Command(id == -1 ? CMainStage::kScreenResume : id);
+void CMenuInGame::OnCommand(int32_t id) {
+    PassToOwner(id == -1 ? CMainStage::kScreenResume : id);
 }

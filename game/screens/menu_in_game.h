@@ -7,5 +7,5 @@
 class CMenuInGame : public CGuiLayoutScreen {
 public:
     explicit CMenuInGame(CScreen* owner);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 };

@@ -13,19 +13,17 @@ CString BindingText(const char* textKey) {
 
 }  // namespace
 
-CMenuKeyBinding::CMenuKeyBinding(CScreen* owner, float x, float y)
-    : CGuiLayoutScreen(owner, x, y) {}
+CMenuKeyBinding::CMenuKeyBinding(CMainStage& game, float x, float y)
+    : CGuiLayoutScreen(&game, x, y), m_game(game) {}
 
-CGameSettings* CMenuKeyBinding::Settings() {
-    return CMainStage::Get();
+CGameSettings& CMenuKeyBinding::Settings() {
+    return m_game;
 }
 
 void CMenuKeyBinding::AddBinding(const char* textKey, uint32_t* field, int32_t id,
                                  const CString& label) {
-    const CGameSettings* settings = Settings();
-    const CString shown = !label.empty() ? label
-                                         : BindingText(textKey) + " : " +
-                                               (settings ? settings->GetKeyName(*field) : "");
+    const CString shown =
+        !label.empty() ? label : BindingText(textKey) + " : " + Settings().GetKeyName(*field);
     auto button = MenuLiteral(shown, id);
     CGuiButton* held = button.get();
     if (AddWidget(std::move(button)) >= 0) {
@@ -56,13 +54,10 @@ void CMenuKeyBinding::OnKeyDown(uint32_t code, uint32_t character) {
         CGuiLayoutScreen::OnKeyDown(code, character);
         return;
     }
-    const CGameSettings* settings = Settings();
-    if (settings == nullptr) {
-        return;
-    }
+    const CGameSettings& settings = Settings();
     const Binding& binding = m_bindings[size_t(m_capture)];
-    const CString name = settings->GetKeyName(code);
-    if (name.empty() || settings->IsKeyBound(code, *binding.field)) {
+    const CString name = settings.GetKeyName(code);
+    if (name.empty() || settings.IsKeyBound(code, *binding.field)) {
         return;
     }
     *binding.field = code;

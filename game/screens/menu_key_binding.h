@@ -7,6 +7,7 @@
 #include "platform/classlib/cstring.h"
 
 class CGameSettings;
+class CMainStage;
 class CGuiButton;
 
 // A screen whose items bind keys: choosing a binding's item waits for the next key down that has
@@ -23,7 +24,7 @@ public:
     CGuiButton* GetBindingButton(size_t index) const { return m_bindings[index].button; }
 
 protected:
-    CMenuKeyBinding(CScreen* owner, float x, float y);
+    CMenuKeyBinding(CMainStage& game, float x, float y);
 
     // Adds the binding's item for the settings field; its label is the text key's text and the
     // key name, unless a label is given.
@@ -34,8 +35,11 @@ protected:
     // After a key was bound, for screens that keep copies of their keys.
     virtual void OnBound(size_t /*index*/, uint32_t /*code*/) {}
 
-    // The game object's settings; null only without a game object.
-    static CGameSettings* Settings();
+    // The game object's settings.
+    CGameSettings& Settings();
+
+    // The game object that opened the screen, which outlives it.
+    CMainStage& m_game;
 
 private:
     struct Binding {

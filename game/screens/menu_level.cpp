@@ -26,9 +26,8 @@ CMenuLevel::CMenuLevel(CScreen* owner, const CPlayer* profile,
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuLevel::Command(int32_t id) {
-    CEventScope scope(*this);
-    CScreen::Command(id == -1 ? CMainStage::kScreenCharacter : id);
+void CMenuLevel::OnCommand(int32_t id) {
+    PassToOwner(id == -1 ? CMainStage::kScreenCharacter : id);
 }
 
 void CMenuLevel::Hide() {

@@ -18,7 +18,7 @@ public:
     // Without a profile only the first level and "back" are offered.
     CMenuLevel(CScreen* owner, const CPlayer* profile,
                const std::array<int32_t, kLevelsPerWorld>& levelScreens);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
     // The profile's name goes with the items.
     void Hide() override;
 

@@ -3,10 +3,10 @@
 #include "game/screens/main_stage.h"
 #include "game/screens/menu_items.h"
 
-CMenuLevelEnd::CMenuLevelEnd(CScreen* owner, bool won) : CGuiLayoutScreen(owner, 0.5f, 0.4f) {
-    const CMainStage* game = CMainStage::Get();
-    const bool connected = game && game->IsConnected();
-    if (connected && !game->m_host) {
+CMenuLevelEnd::CMenuLevelEnd(CMainStage& game, bool won)
+    : CGuiLayoutScreen(&game, 0.5f, 0.4f), m_game(game) {
+    const bool connected = m_game.IsConnected();
+    if (connected && !m_game.m_host) {
         AddWidget(MenuItem("waitingforserver", -1));
         return;
     }
@@ -16,7 +16,6 @@ CMenuLevelEnd::CMenuLevelEnd(CScreen* owner, bool won) : CGuiLayoutScreen(owner,
     AddWidget(MenuItem("endgame", CMainStage::kScreenEndGame));
 }
 
-void CMenuLevelEnd::Command(int32_t id) {
-    CEventScope scope(*this);
-    CScreen::Command(id == -1 ? CMainStage::kScreenEndGame : id);
+void CMenuLevelEnd::OnCommand(int32_t id) {
+    PassToOwner(id == -1 ? CMainStage::kScreenEndGame : id);
 }

@@ -2,12 +2,18 @@
 
 #include "gfx/gui/gui_layout_screen.h"
 
+class CMainStage;
+
 // What follows a level's statistics. A single player may restart the level or end the game; in a
 // network game the host may restart only a level it lost, and the joining side waits for the
 // host. Escape ends the game.
 class CMenuLevelEnd : public CGuiLayoutScreen {
 public:
     // Won: the level ended without being lost and was not the last one.
-    CMenuLevelEnd(CScreen* owner, bool won);
-    void Command(int32_t id) override;
+    CMenuLevelEnd(CMainStage& game, bool won);
+    void OnCommand(int32_t id) override;
+
+private:
+    // The game object that opened the screen, which outlives it.
+    CMainStage& m_game;
 };

@@ -12,23 +12,22 @@ CMenuMain::CMenuMain(CScreen* owner)
     AddWidget(MenuItem("quit", 7));
 }
 
-void CMenuMain::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuMain::OnCommand(int32_t id) {
     switch (id) {
         case 1:
         case 2:
         case 3:
-            CScreen::Command(id);
+            PassToOwner(id);
             break;
         case 5:
-            CScreen::Command(0x503);
+            PassToOwner(0x503);
             break;
         case 6:
-            CScreen::Command(5);
+            PassToOwner(5);
             break;
         case 7:
         case -1:
-            CScreen::Command(6);
+            PassToOwner(6);
             break;
         default:
             break;

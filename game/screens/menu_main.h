@@ -7,5 +7,5 @@
 class CMenuMain : public CGuiPictureScreen {
 public:
     explicit CMenuMain(CScreen* owner);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 };

@@ -5,23 +5,21 @@
 #include "game/screens/menu_items.h"
 #include "gfx/gui/gui_edit_field.h"
 
-CMenuNewCharacter::CMenuNewCharacter(CScreen* owner) : CGuiLayoutScreen(owner, 0.5f, 0.4f) {
+CMenuNewCharacter::CMenuNewCharacter(CMainStage& game)
+    : CGuiLayoutScreen(&game, 0.5f, 0.4f), m_game(game) {
     AddWidget(std::make_unique<CGuiEditField>(CGfxLocalText::Lookup("playername"), &m_name, 0,
                                               kMaxNameLength, CGuiEditField::kNoMask, 1));
     AddWidget(MenuItem("create", 1));
     AddWidget(MenuItem("cancel", 2));
 }
 
-void CMenuNewCharacter::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuNewCharacter::OnCommand(int32_t id) {
     if (id == 1) {
-        if (CMainStage* game = CMainStage::Get()) {
-            game->CreatePlayer(m_name);
-        }
-        CScreen::Command(CMainStage::kScreenCharacter);
+        m_game.CreatePlayer(m_name);
+        PassToOwner(CMainStage::kScreenCharacter);
         return;
     }
     if (id == 2 || id == -1) {
-        CScreen::Command(CMainStage::kScreenCharacter);
+        PassToOwner(CMainStage::kScreenCharacter);
     }
 }

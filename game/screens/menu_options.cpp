@@ -15,17 +15,16 @@ CMenuOptions::CMenuOptions(CScreen* owner, int32_t returnScreen)
     AddWidget(MenuItem("back", s_returnScreen));
 }
 
-void CMenuOptions::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuOptions::OnCommand(int32_t id) {
     switch (id) {
         case kGraphics:
         case kSound:
         case kControls:
-            CScreen::Command(id);
+            PassToOwner(id);
             break;
         default:
             if (id == -1 || id == s_returnScreen) {
-                CScreen::Command(s_returnScreen);
+                PassToOwner(s_returnScreen);
             }
             break;
     }

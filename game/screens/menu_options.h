@@ -14,7 +14,7 @@ public:
     static constexpr int32_t kKeepReturnScreen = -1;
 
     CMenuOptions(CScreen* owner, int32_t returnScreen);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
 
     static int32_t GetReturnScreen() { return s_returnScreen; }
 

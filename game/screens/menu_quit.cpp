@@ -3,21 +3,19 @@
 #include "game/screens/main_stage.h"
 #include "game/screens/menu_items.h"
 
-CMenuQuit::CMenuQuit(CScreen* owner)
-    : CGuiPictureScreen(owner, 0.5f, 0.6f, kMenuTitles, 0, 0.8203125f, 0.99609375f, 0.98046875f) {
+CMenuQuit::CMenuQuit(CMainStage& game)
+    : CGuiPictureScreen(&game, 0.5f, 0.6f, kMenuTitles, 0, 0.8203125f, 0.99609375f, 0.98046875f),
+      m_game(game) {
     AddWidget(MenuItem("yes", kYes));
     AddWidget(MenuItem("no", 0));
 }
 
-void CMenuQuit::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuQuit::OnCommand(int32_t id) {
     if (id == kYes) {
-        if (CMainStage* game = CMainStage::Get()) {
-            game->StartComic(kOutroComic);
-        }
+        m_game.StartComic(kOutroComic);
         return;
     }
     if (id == 0 || id == -1) {
-        CScreen::Command(0);
+        PassToOwner(0);
     }
 }

@@ -2,6 +2,8 @@
 
 #include "gfx/gui/gui_picture_screen.h"
 
+class CMainStage;
+
 // The quit confirmation: "yes" starts the outro comic, whose end quits the program; "no" and
 // Escape return to the main menu.
 class CMenuQuit : public CGuiPictureScreen {
@@ -9,6 +11,10 @@ public:
     static constexpr int32_t kYes = 0xFFFF;
     static constexpr const char* kOutroComic = "comicOutro";
 
-    explicit CMenuQuit(CScreen* owner);
-    void Command(int32_t id) override;
+    explicit CMenuQuit(CMainStage& game);
+    void OnCommand(int32_t id) override;
+
+private:
+    // The game object that opened the screen, which outlives it.
+    CMainStage& m_game;
 };

@@ -21,7 +21,8 @@ CGuiListedPtr<CGfx2DText> NewLabel(float y) {
 
 }  // namespace
 
-CMenuServerList::CMenuServerList(CScreen* owner) : CGuiLayoutScreen(owner, 0.5f, 0.35f) {
+CMenuServerList::CMenuServerList(CMainStage& game)
+    : CGuiLayoutScreen(&game, 0.5f, 0.35f), m_game(game) {
     m_cache.Read();
     for (size_t i = 0; i < CAddressCache::kEntryCount; ++i) {
         if (!m_cache.GetEntry(i).empty()) {
@@ -54,8 +55,7 @@ void CMenuServerList::NewConnection() {
     m_connection->Create(0, SOCK_STREAM, CAsyncSocket::kFdAllEvents, nullptr);
 }
 
-void CMenuServerList::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuServerList::OnCommand(int32_t id) {
     if (id == kConnectTyped) {
         m_cache.Push(m_typedAddress);
         Connect(m_typedAddress);
@@ -70,7 +70,7 @@ void CMenuServerList::Command(int32_t id) {
         return;
     }
     if (id == kBack || id == -1) {
-        CScreen::Command(CMainStage::kScreenArena);
+        PassToOwner(CMainStage::kScreenArena);
     }
 }
 
@@ -110,8 +110,7 @@ void CMenuServerList::Cancel() {
 
 void CMenuServerList::OnConnect(CNetSocket* /*socket*/, int errorCode) {
     CEventScope scope(*this);
-    CMainStage* game = CMainStage::Get();
-    if (errorCode != 0 || !game || !m_connection) {
+    if (errorCode != 0 || !m_connection) {
         ShowError();
         return;
     }
@@ -119,9 +118,9 @@ void CMenuServerList::OnConnect(CNetSocket* /*socket*/, int errorCode) {
     // The player state listens before the first byte can arrive, so no loss goes unheard.
     CNetArchiveSocket* connection = m_connection.get();
     // A loss reported for an earlier connection would close this one at the level start.
-    game->m_connectionLost = false;
-    game->SetConnection(std::unique_ptr<CNetArchiveSocket>(m_connection.release()));
-    game->m_host = false;
+    m_game.m_connectionLost = false;
+    m_game.SetConnection(std::unique_ptr<CNetArchiveSocket>(m_connection.release()));
+    m_game.m_host = false;
     connection->QueueReceive(new CNetObject);
 }
 

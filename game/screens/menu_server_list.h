@@ -6,6 +6,8 @@
 #include "gfx/gui/gui_layout_screen.h"
 #include "net/net_archive_socket.h"
 
+class CMainStage;
+
 // The joiner connects to a host: a typed address, or one of the five addresses typed last, which
 // the screen keeps in "ipcache.data". While an attempt runs or once it has connected the items
 // hide behind a status line and a back label; a failure shows "connecterror" until the next key.
@@ -18,11 +20,11 @@ public:
     static constexpr int32_t kFirstCacheEntry = 10;
     static constexpr uint32_t kKeyEnter = 13;
 
-    explicit CMenuServerList(CScreen* owner);
+    explicit CMenuServerList(CMainStage& game);
     // Writes the address cache, whatever closed the screen.
     ~CMenuServerList() override;
 
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
     void OnKeyDown(uint32_t code, uint32_t character) override;
     void OnConnect(CNetSocket* socket, int errorCode) override;
     // The host went away before its level started: the status line says so until the next key,
@@ -55,4 +57,6 @@ private:
     // Set once an attempt is under way; a failure reported by the connect event leaves it set, so
     // Escape after the error cancels the attempt and stays on the list.
     bool m_connectStarted = false;
+    // The game object that opened the screen, which outlives it.
+    CMainStage& m_game;
 };

@@ -8,11 +8,11 @@
 #include "game/screens/menu_items.h"
 #include "gfx/gui/gui_slider.h"
 
-CMenuSound::CMenuSound() : CGuiLayoutScreen(nullptr, 0.5f, 0.4f) {
-    if (const CMainStage* game = CMainStage::Get()) {
-        m_effectVolume = int32_t(game->m_effectVolume);
-        m_musicVolume = int32_t(game->m_musicVolume);
-    }
+CMenuSound::CMenuSound(CMainStage& game)
+    : CGuiLayoutScreen(nullptr, 0.5f, 0.4f),
+      m_effectVolume(int32_t(game.m_effectVolume)),
+      m_musicVolume(int32_t(game.m_musicVolume)),
+      m_game(game) {
     // The sliders show their values before they have a parent, so opening sends nothing.
     auto effect = std::make_unique<CGuiSlider>(CGfxLocalText::Lookup("effectvolume"),
                                                &m_effectVolume, kEffectVolume);
@@ -25,12 +25,8 @@ CMenuSound::CMenuSound() : CGuiLayoutScreen(nullptr, 0.5f, 0.4f) {
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuSound::Command(int32_t id) {
-    CEventScope scope(*this);
-    CMainStage* game = CMainStage::Get();
-    if (game == nullptr) {
-        return;
-    }
+void CMenuSound::OnCommand(int32_t id) {
+    CMainStage* game = &m_game;
     switch (id) {
         case kEffectVolume:
             game->m_effectVolume = uint32_t(m_effectVolume);

@@ -2,6 +2,7 @@
 
 #include "gfx/gui/gui_layout_screen.h"
 
+class CMainStage;
 class CGuiSlider;
 
 // The effect and music volumes; each change is heard and stored at once.
@@ -13,8 +14,8 @@ public:
     static constexpr const char* kTestSound = "menuenter";
 
     // Built without owner: it reaches the game object itself.
-    CMenuSound();
-    void Command(int32_t id) override;
+    explicit CMenuSound(CMainStage& game);
+    void OnCommand(int32_t id) override;
 
     CGuiSlider* GetEffectSlider() const { return m_effectSlider; }
     CGuiSlider* GetMusicSlider() const { return m_musicSlider; }
@@ -25,4 +26,6 @@ private:
     // Owned through the widget list.
     CGuiSlider* m_effectSlider = nullptr;
     CGuiSlider* m_musicSlider = nullptr;
+    // The game object that opened the screen, which outlives it.
+    CMainStage& m_game;
 };

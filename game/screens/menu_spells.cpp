@@ -14,59 +14,50 @@ constexpr size_t kFirstShieldKey = std::size(kAttackSpellKeys);
 
 }  // namespace
 
-CMenuSpells::CMenuSpells(CScreen* owner) : CMenuKeyBinding(owner, 0.5f, 0.4f) {
+CMenuSpells::CMenuSpells(CMainStage& game) : CMenuKeyBinding(game, 0.5f, 0.4f) {
     AddWidget(MenuItem("attackspells", kAttackSpells));
     AddWidget(MenuItem("defendspells", kDefenceSpells));
-    if (CGameSettings* settings = Settings()) {
-        AddBinding("attack", &settings->m_keyFire, kAttack);
-        AddBinding("defend", &settings->m_keyDefence, kDefend);
-    }
+    AddBinding("attack", &Settings().m_keyFire, kAttack);
+    AddBinding("defend", &Settings().m_keyDefence, kDefend);
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuSpells::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuSpells::OnCommand(int32_t id) {
     if (IsCapturing() || StartCapture(id)) {
         return;
     }
-    CScreen::Command(id == -1 ? kBack : id);
+    PassToOwner(id == -1 ? kBack : id);
 }
 
-CMenuAttackSpells::CMenuAttackSpells(CScreen* owner) : CMenuKeyBinding(owner, 0.5f, 0.4f) {
-    if (CGameSettings* settings = Settings()) {
-        for (size_t i = 0; i < std::size(kAttackSpellKeys); ++i) {
-            AddBinding(kAttackSpellKeys[i], &settings->m_spellKeys[i], kFirst + int32_t(i));
-        }
+CMenuAttackSpells::CMenuAttackSpells(CMainStage& game) : CMenuKeyBinding(game, 0.5f, 0.4f) {
+    for (size_t i = 0; i < std::size(kAttackSpellKeys); ++i) {
+        AddBinding(kAttackSpellKeys[i], &Settings().m_spellKeys[i], kFirst + int32_t(i));
     }
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuAttackSpells::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuAttackSpells::OnCommand(int32_t id) {
     if (IsCapturing() || StartCapture(id)) {
         return;
     }
     if (id == kBack || id == -1) {
-        CScreen::Command(kBack);
+        PassToOwner(kBack);
     }
 }
 
-CMenuDefenceSpells::CMenuDefenceSpells(CScreen* owner) : CMenuKeyBinding(owner, 0.5f, 0.4f) {
-    if (CGameSettings* settings = Settings()) {
-        for (size_t i = 0; i < std::size(kShieldKeys); ++i) {
-            AddBinding(kShieldKeys[i], &settings->m_spellKeys[kFirstShieldKey + i],
-                       kFirst + int32_t(i));
-        }
+CMenuDefenceSpells::CMenuDefenceSpells(CMainStage& game) : CMenuKeyBinding(game, 0.5f, 0.4f) {
+    for (size_t i = 0; i < std::size(kShieldKeys); ++i) {
+        AddBinding(kShieldKeys[i], &Settings().m_spellKeys[kFirstShieldKey + i],
+                   kFirst + int32_t(i));
     }
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuDefenceSpells::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuDefenceSpells::OnCommand(int32_t id) {
     if (IsCapturing() || StartCapture(id)) {
         return;
     }
     if (id == kBack || id == -1) {
-        CScreen::Command(kBack);
+        PassToOwner(kBack);
     }
 }

@@ -11,8 +11,8 @@ public:
     static constexpr int32_t kAttack = 0x2B;
     static constexpr int32_t kDefend = 0x2C;
 
-    explicit CMenuSpells(CScreen* owner);
-    void Command(int32_t id) override;
+    explicit CMenuSpells(CMainStage& game);
+    void OnCommand(int32_t id) override;
 };
 
 // One key per attack spell.
@@ -21,8 +21,8 @@ public:
     static constexpr int32_t kBack = 0x28;
     static constexpr int32_t kFirst = 0x2D;
 
-    explicit CMenuAttackSpells(CScreen* owner);
-    void Command(int32_t id) override;
+    explicit CMenuAttackSpells(CMainStage& game);
+    void OnCommand(int32_t id) override;
 };
 
 // One key per shield.
@@ -31,6 +31,6 @@ public:
     static constexpr int32_t kBack = 0x28;
     static constexpr int32_t kFirst = 0x33;
 
-    explicit CMenuDefenceSpells(CScreen* owner);
-    void Command(int32_t id) override;
+    explicit CMenuDefenceSpells(CMainStage& game);
+    void OnCommand(int32_t id) override;
 };

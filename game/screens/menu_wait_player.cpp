@@ -5,11 +5,12 @@
 #include "game/screens/menu_items.h"
 #include "net/net_object.h"
 
-CMenuWaitPlayer::CMenuWaitPlayer(CScreen* owner)
-    : CGuiLayoutScreen(owner, 0.5f, 0.5f),
+CMenuWaitPlayer::CMenuWaitPlayer(CMainStage& game)
+    : CGuiLayoutScreen(&game, 0.5f, 0.5f),
       m_listening(new CNetSocket(this)),
       m_connection(new CNetArchiveSocket(nullptr, CNetArchiveSocket::kObjectTableSize,
-                                         CNetArchiveSocket::kClassTableSize)) {
+                                         CNetArchiveSocket::kClassTableSize)),
+      m_game(game) {
     // A port in use is not reported: the screen waits without result until it is left.
     if (m_listening->Create(GetGamePort(), SOCK_STREAM, CAsyncSocket::kFdAllEvents, nullptr)) {
         m_listening->Listen(5);
@@ -20,18 +21,16 @@ CMenuWaitPlayer::CMenuWaitPlayer(CScreen* owner)
 
 CMenuWaitPlayer::~CMenuWaitPlayer() = default;
 
-void CMenuWaitPlayer::Command(int32_t id) {
-    CEventScope scope(*this);
+void CMenuWaitPlayer::OnCommand(int32_t id) {
     if (id == 0 || id == -1) {
-        CScreen::Command(CMainStage::kScreenArena);
+        PassToOwner(CMainStage::kScreenArena);
     }
 }
 
 void CMenuWaitPlayer::OnAccept(CNetSocket* /*socket*/, int errorCode) {
     CEventScope scope(*this);
-    CMainStage* game = CMainStage::Get();
-    if (errorCode != 0 || !game) {
-        CScreen::Command(CMainStage::kScreenArena);
+    if (errorCode != 0) {
+        PassToOwner(CMainStage::kScreenArena);
         return;
     }
     // A connection that failed on its way in leaves the screen waiting for the next.
@@ -41,9 +40,9 @@ void CMenuWaitPlayer::OnAccept(CNetSocket* /*socket*/, int errorCode) {
     // The player state listens before the first byte can arrive, so no loss goes unheard.
     CNetArchiveSocket* connection = m_connection.get();
     // A loss reported for an earlier connection would close this one at the level start.
-    game->m_connectionLost = false;
-    game->SetConnection(std::unique_ptr<CNetArchiveSocket>(m_connection.release()));
-    game->m_host = true;
+    m_game.m_connectionLost = false;
+    m_game.SetConnection(std::unique_ptr<CNetArchiveSocket>(m_connection.release()));
+    m_game.m_host = true;
     connection->QueueReceive(new CNetObject);
-    CScreen::Command(CMainStage::kScreenGameType);
+    PassToOwner(CMainStage::kScreenGameType);
 }

@@ -3,14 +3,16 @@
 #include "gfx/gui/gui_layout_screen.h"
 #include "net/net_archive_socket.h"
 
+class CMainStage;
+
 // The host waits for a player: it listens on the game's port from construction to destruction
 // and hands the first accepted connection to the player state, then opens the game type.
 class CMenuWaitPlayer : public CGuiLayoutScreen, public CNetSocketListener {
 public:
-    explicit CMenuWaitPlayer(CScreen* owner);
+    explicit CMenuWaitPlayer(CMainStage& game);
     ~CMenuWaitPlayer() override;
 
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
     void OnAccept(CNetSocket* socket, int errorCode) override;
 
     bool IsListening() const { return m_listening && m_listening->IsOpen(); }
@@ -19,4 +21,6 @@ private:
     SocketPtr<CNetSocket> m_listening;
     // Null once handed to the player state.
     SocketPtr<CNetArchiveSocket> m_connection;
+    // The game object that opened the screen, which outlives it.
+    CMainStage& m_game;
 };

@@ -25,9 +25,8 @@ CMenuWorld::CMenuWorld(CScreen* owner, const CPlayer* profile)
     AddWidget(MenuItem("back", kBack));
 }
 
-void CMenuWorld::Command(int32_t id) {
-    CEventScope scope(*this);
-    CScreen::Command(id == -1 ? CMainStage::kScreenCharacter : id);
+void CMenuWorld::OnCommand(int32_t id) {
+    PassToOwner(id == -1 ? CMainStage::kScreenCharacter : id);
 }
 
 void CMenuWorld::Hide() {

@@ -15,7 +15,7 @@ public:
 
     // Without a profile only the first world and "back" are offered.
     CMenuWorld(CScreen* owner, const CPlayer* profile);
-    void Command(int32_t id) override;
+    void OnCommand(int32_t id) override;
     // The profile's name goes with the items.
     void Hide() override;
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
 // Base of the engine's long-lived objects; each enters one process-wide list once.
@@ -10,9 +9,6 @@ public:
     CGfxRegisteredObject(const CGfxRegisteredObject&) = delete;
     CGfxRegisteredObject& operator=(const CGfxRegisteredObject&) = delete;
     virtual ~CGfxRegisteredObject() = default;
-
-    // A hook no class of the program uses.
-    virtual void Notify(uint32_t) {}
 
     // Appends this object to the registry unless it is already there.
     void Register();

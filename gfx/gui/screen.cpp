@@ -1,6 +1,11 @@
 #include "gfx/gui/screen.h"
 
 void CScreen::Command(int32_t id) {
+    CEventScope scope(*this);
+    OnCommand(id);
+}
+
+void CScreen::PassToOwner(int32_t id) {
     if (m_owner != nullptr) {
         m_owner->Command(id);
     }

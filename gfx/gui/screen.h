@@ -22,8 +22,9 @@ public:
     virtual void OnKeyDown(uint32_t /*code*/, uint32_t /*character*/) {}
     virtual void OnKeyUp(uint32_t /*code*/, uint32_t /*character*/) {}
     virtual void OnFrame() {}
-    // Passes the id on to the owner; without an owner it goes nowhere.
-    virtual void Command(int32_t id);
+    // Runs the screen's handler for the id as one event of the screen, so a deletion the
+    // handler causes waits for its end.
+    void Command(int32_t id);
     virtual void OnCursor(float /*x*/, float /*y*/, float /*wheel*/, uint32_t /*buttons*/) {}
 
     CScreen* GetOwner() const { return m_owner; }
@@ -34,6 +35,11 @@ public:
     static void Delete(CScreen* screen);
 
 protected:
+    // The handler of a command; by default the id goes on to the owner.
+    virtual void OnCommand(int32_t id) { PassToOwner(id); }
+    // Without an owner the id goes nowhere.
+    void PassToOwner(int32_t id);
+
     // Takes the screen off the display while its deletion waits for its event's end.
     virtual void HideUntilDeleted() {}
 

@@ -487,7 +487,7 @@ TEST_F(GameAppTest, APlayingComicDrawsInPlaceOfTheEngineFrame) {
 // controller, whose buttons then reach a key capture like keys.
 TEST_F(GameAppTest, ControlOptionsSwitchToTheControllerAndBindItsButtons) {
     ASSERT_TRUE(m_app.InitInstance());
-    CMainStage* game = CMainStage::Get();
+    auto* game = dynamic_cast<CMainStage*>(m_app.GetTopObject());
     ASSERT_NE(game, nullptr);
     game->ShowScreen(CMainStage::kScreenControls);
     auto* controls = dynamic_cast<CMenuControls*>(game->GetScreen());

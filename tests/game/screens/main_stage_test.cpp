@@ -47,7 +47,7 @@ public:
     void OnKeyUp(uint32_t code, uint32_t) override {
         m_log.push_back("up " + std::to_string(code));
     }
-    void Command(int32_t id) override { m_log.push_back("command " + std::to_string(id)); }
+    void OnCommand(int32_t id) override { m_log.push_back("command " + std::to_string(id)); }
 
 private:
     Log& m_log;
@@ -61,7 +61,6 @@ TEST_F(MainStageTest, StartsOnTheMainMenuWithTheBorderAndNoProfiles) {
     EXPECT_EQ(m_game->GetPlayers(), nullptr);
     EXPECT_TRUE(m_game->GetBorder()->IsVisible());
     EXPECT_TRUE(m_game->m_menuFlythrough);
-    EXPECT_EQ(CMainStage::Get(), m_game.get());
     // No data tree: only the music is missing.
     EXPECT_EQ(CapturedMessages::Texts(), std::vector<std::string>{"File not found: music00.mp3"});
 }

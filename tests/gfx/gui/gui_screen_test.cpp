@@ -15,7 +15,7 @@ namespace {
 // The owner at the top of the command path: records ids and may replace the screen.
 class SpyOwner : public CScreen {
 public:
-    void Command(int32_t id) override {
+    void OnCommand(int32_t id) override {
         commands.push_back(id);
         if (deleteOnCommand) {
             CScreen::Delete(screen);
@@ -226,6 +226,33 @@ TEST(GuiScreen, OwnerReplacingTheScreenDuringItsEventIsDeferred) {
     idle->AddWidget(std::make_unique<FakeWidget>(7, &log));
     CScreen::Delete(idle);
     EXPECT_EQ(log.back(), "7 deleted");
+}
+
+// A handler that passes its command on and then uses the screen: the owner's deletion of the
+// screen waits for the handler's end without the handler marking its event itself.
+TEST(GuiScreen, CommandHandlerOutlivesItsOwnersDeletion) {
+    class Forwarding : public CScreen {
+    public:
+        Forwarding(CScreen* owner, std::vector<std::string>& log) : CScreen(owner), m_log(log) {}
+        ~Forwarding() override { m_log.push_back("deleted"); }
+
+    protected:
+        void OnCommand(int32_t id) override {
+            PassToOwner(id);
+            m_log.push_back("after " + std::to_string(id));
+        }
+
+    private:
+        std::vector<std::string>& m_log;
+    };
+    SpyOwner owner;
+    std::vector<std::string> log;
+    auto* screen = new Forwarding(&owner, log);
+    owner.screen = screen;
+    owner.deleteOnCommand = true;
+    screen->Command(4);
+    EXPECT_EQ(owner.commands, (std::vector<int32_t>{4}));
+    EXPECT_EQ(log, (std::vector<std::string>{"after 4", "deleted"}));
 }
 
 TEST(GuiScreen, MouseMoveFocusesTheFirstWidgetHit) {

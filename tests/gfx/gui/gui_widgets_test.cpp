@@ -267,8 +267,8 @@ TEST(GuiEditField, EnterSendsTheBareTextAndMaskHidesIt) {
     FakeFont font;
     CString text = "abc";
     struct EnterScreen : SpyScreen {
-        void Command(int32_t id) override {
-            SpyScreen::Command(id);
+        void OnCommand(int32_t id) override {
+            SpyScreen::OnCommand(id);
             seen = *target;
         }
         CString* target = nullptr;
@@ -398,7 +398,7 @@ TEST(GuiEditField, EnterThatReplacesTheScreenWritesIntoNothingFreed) {
         CString name = "abc";
     };
     struct Owner : CScreen {
-        void Command(int32_t) override {
+        void OnCommand(int32_t) override {
             seen = static_cast<NameScreen*>(screen)->name;
             CScreen::Delete(screen);
             screen = nullptr;

@@ -9,7 +9,7 @@
 class SpyScreen : public CGuiLayoutScreen {
 public:
     SpyScreen() : CGuiLayoutScreen(nullptr, 0.5f, 0.3f) {}
-    void Command(int32_t id) override { commands.push_back(id); }
+    void OnCommand(int32_t id) override { commands.push_back(id); }
 
     std::vector<int32_t> commands;
 };
