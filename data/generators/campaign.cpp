@@ -680,7 +680,7 @@ std::string LevelScript(const CampaignLevel& level) {
 std::string SkyScript(const CampaignLevel& level) {
     std::string text = std::string("[The sky of ") + level.title + ": six faces of a cube.]\n";
     for (const char* face : {"forward", "right", "back", "left", "top", "bottom"}) {
-        text += BitmapBlock(std::string(level.name) + "_sky_" + face, 128);
+        text += BitmapBlock(std::string(level.name) + "_sky_" + face, 256);
     }
     return text;
 }
