@@ -188,7 +188,8 @@ int main(int argc, char** argv) {
         ok &= Write(out, base + ".dds", Encode(base, image, alpha));
     }
     const auto font = datagen::RenderFont(datagen::kDemoFontFile, datagen::kDemoFontPixels,
-                                          datagen::kDemoFontTextureSize, datagen::DemoFontCodes());
+                                          datagen::kDemoFontTextureSize, datagen::DemoFontCodes(),
+                                          datagen::kDemoFontOutline);
     if (!font) {
         std::fprintf(stderr, "texture_samples: cannot render %s\n", datagen::kDemoFontFile);
         return 1;
