@@ -34,8 +34,8 @@ const std::vector<CampaignLevel> kLevels = {
     // name, world, title, seed, shape, surfaces (low, middle, high, steep), fog, view distance,
     // weather, sky top, cloud cover, path speed, enemies, boss, enemy count
     {"DemoLevel2", -1, "Farrowdale", 7, TerrainShape::kRolling,
-     {"tx_sand", "tx_grass", "tx_forestfloor", "tx_rock"}, {0.72f, 0.78f, 0.84f}, 3200, "",
-     {0.22f, 0.42f, 0.78f}, 0.45f, 1.0f, {}, "", 0},
+     {"tx_dirt", "tx_grass", "tx_forestfloor", "tx_rock"}, {0.26f, 0.30f, 0.40f}, 3200, "",
+     {0.08f, 0.14f, 0.36f}, 0.35f, 1.0f, {}, "", 0},
     {"forest1", 0, "The Forest Edge", 11, TerrainShape::kRolling,
      {"tx_dirt", "tx_grass", "tx_forestfloor", "tx_rock"}, {0.70f, 0.78f, 0.82f}, 3000, "",
      {0.25f, 0.45f, 0.82f}, 0.35f, 2.0f, {"bug01", "bug02", "bat", "goblin01"}, "", 12},
@@ -664,7 +664,8 @@ std::string LevelScript(const CampaignLevel& level) {
     out << "attachoctree \"" << level.name << "\"\n";
     out << "attachskydome \"" << level.name << "\"\n";
     out << "fogcolor " << Color(level.fog) << " 1\n";
-    out << "ambient 1 1 1 1\n";
+    // The vale behind the menus lies in the evening light, dim enough for the menu's grey items.
+    out << (IsMenuBackground(level) ? "ambient 0.8 0.8 0.85 1\n" : "ambient 1 1 1 1\n");
     out << "viewdist " << Number(level.viewDistance) << "\n";
     if (*level.weather != 0) {
         out << "weather \"" << level.weather << "\"\n";
