@@ -178,7 +178,8 @@ TEST_F(GoldenScreensTest, TheMainMenu) {
         }
     }
     EXPECT_GT(skyBlocks, 300) << "the sky shows above the vale";
-    EXPECT_LE(worst, 7) << "a block of the low-depth sky strays from the high-depth sky";
+    // Plain rounding strays by up to half a step (8) where a gradient falls between two steps.
+    EXPECT_LE(worst, 4) << "a block of the low-depth sky strays from the high-depth sky";
 
     // Every item's text stands out from the scene behind it: against at least nine tenths of
     // the scene's pixels round its letters, the item's colour has a contrast ratio of 3 or more.
