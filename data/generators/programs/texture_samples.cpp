@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/generators/campaign.h"
+#include "data/generators/creature_textures.h"
 #include "data/generators/dds_writer.h"
 #include "data/generators/font_generator.h"
 #include "data/generators/gui_bitmaps.h"
@@ -180,6 +181,10 @@ int main(int argc, char** argv) {
                                       std::min(info.height, 512u));
         if (!gui) {
             gui = datagen::CampaignPicture(WithoutExtension(info.map), std::min(info.width, 256u),
+                                           std::min(info.height, 256u));
+        }
+        if (!gui) {
+            gui = datagen::CreaturePicture(WithoutExtension(info.map), std::min(info.width, 256u),
                                            std::min(info.height, 256u));
         }
         const platform::Image image =
