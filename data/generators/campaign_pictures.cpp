@@ -101,6 +101,30 @@ Rgb Stone(float u, float v, const Rgb& dark, const Rgb& light, uint32_t seed) {
     return mortar ? Scale(dark, 0.55f) : face;
 }
 
+// A trodden path: packed earth, worn paler in patches, with pebbles pressed into it.
+Rgb Path(float u, float v, const Rgb& dark, const Rgb& light, uint32_t seed) {
+    const float packed = TilingNoise(u, v, 4, 4, seed);
+    const float worn = SmoothStep(0.5f, 0.7f, TilingNoise(u, v, 3, 3, seed + 1));
+    const float grit = Grain(u, v, seed);
+    // Pebbles: a hashed stone in some cells of a fine grid, lit from one side.
+    const int cells = 24;
+    const float cu = u * float(cells), cv = v * float(cells);
+    const int iu = int(cu), iv = int(cv);
+    const float fu = cu - float(iu) - 0.5f, fv = cv - float(iv) - 0.5f;
+    const bool stone = HashUnit(iu % cells, iv % cells, seed + 2) > 0.78f;
+    const float radius = 0.25f + 0.15f * HashUnit(iu % cells, iv % cells, seed + 3);
+    const float d = std::sqrt(fu * fu + fv * fv) / radius;
+    Rgb earth = Mix(dark, light, Clamp01(0.5f * packed + 0.3f * worn + 0.2f * grit));
+    if (stone && d < 1) {
+        const Rgb pebble = Mix(Rgb{0.45f, 0.43f, 0.4f}, Rgb{0.75f, 0.72f, 0.66f},
+                               HashUnit(iu % cells, iv % cells, seed + 4));
+        earth = Scale(pebble, 0.8f + 0.3f * Clamp01(0.5f - fu - fv));
+    } else if (stone && d < 1.3f) {
+        earth = Scale(earth, 0.75f);
+    }
+    return earth;
+}
+
 struct GroundRecipe {
     Rgb dark;
     Rgb light;
@@ -122,6 +146,7 @@ const std::map<std::string, GroundRecipe>& GroundRecipes() {
         {"tx_mud", {{0.20f, 0.17f, 0.10f}, {0.38f, 0.32f, 0.20f}, Water, 10}},
         {"tx_water", {{0.08f, 0.16f, 0.16f}, {0.22f, 0.34f, 0.32f}, Water, 11}},
         {"tx_castlestone", {{0.36f, 0.33f, 0.32f}, {0.72f, 0.68f, 0.62f}, Stone, 12}},
+        {"tx_path", {{0.36f, 0.29f, 0.20f}, {0.60f, 0.50f, 0.36f}, Path, 13}},
     };
     return kRecipes;
 }
