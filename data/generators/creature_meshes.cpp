@@ -542,32 +542,36 @@ ObjectMesh Crystal(Rgb glow, float size) {
     return m;
 }
 
-// A rolled scroll on two wooden handles, tied round its middle with a ribbon and a wax seal.
+// An open scroll: a sheet of written parchment between two rolls, each on a wooden rod with
+// knobs at its ends, and a wax seal on the sheet.
 ObjectMesh Scroll(Rgb seal) {
-    constexpr int kSegments = 18;
+    constexpr int kSegments = 14;
     const Rgb parchment{0.95f, 0.88f, 0.68f};
     const Rgb wood{0.55f, 0.38f, 0.2f};
     ObjectMesh m;
-    // Built along y, then laid along x.
-    const Place lying{0, 0, 0, 1, 1, 1, 0, -kPi / 2, 0};
-    Add(m,
-        Lathe({{0, 6.2f}, {2.6f, 6.2f}, {2.6f, -6.2f}, {0, -6.2f}}, kSegments, parchment,
-              Wrapped(SkinRegion::kHide)),
-        lying);
-    for (float side : {1.0f, -1.0f}) {
+    Add(m, Block(7, 5, 0.4f, parchment, SkinRegion::kHide), {});
+    for (float y : {5.2f, -5.2f}) {
+        // Built along y, then laid along x.
+        const Place lying{0, y, 0, 1, 1, 1, 0, -kPi / 2, 0};
         Add(m,
-            Lathe({{0, 9.4f}, {1.3f, 9.0f}, {1.3f, 8.2f}, {0.8f, 7.8f}, {0.8f, 5.8f}}, 10, wood,
-                  Wrapped(SkinRegion::kLimb)),
-            {0, 0, 0, 1, 1, 1, 0, -kPi / 2, side > 0 ? 0 : kPi});
+            Lathe({{1.6f, 7.2f}, {1.6f, -7.2f}}, kSegments, parchment, Wrapped(SkinRegion::kHide)),
+            lying);
+        Add(m,
+            Lathe({{0, 9.6f},
+                   {1.2f, 9.2f},
+                   {1.2f, 8.4f},
+                   {0.7f, 8.0f},
+                   {0.7f, -8.0f},
+                   {1.2f, -8.4f},
+                   {1.2f, -9.2f},
+                   {0, -9.6f}},
+                  10, wood, Wrapped(SkinRegion::kLimb)),
+            lying);
     }
     Add(m,
-        Lathe({{2.8f, 0.8f}, {2.8f, -0.8f}}, kSegments, Shade(seal, 0.8f),
-              Wrapped(SkinRegion::kCloth)),
-        lying);
-    Add(m,
-        Lathe({{0, 0.6f}, {1.5f, 0.6f}, {1.8f, 0.1f}, {1.8f, -0.3f}}, 14, seal,
-              FromAbove(SkinRegion::kEye, 1.8f)),
-        {0, 0, 2.7f, 1, 1, 1, 0, 0, kPi / 2});
+        Lathe({{0, 0.6f}, {1.8f, 0.6f}, {2.1f, 0.1f}, {2.1f, -0.3f}}, kSegments, seal,
+              FromAbove(SkinRegion::kEye, 2.1f)),
+        {0, 0, 0.5f, 1, 1, 1, 0, 0, kPi / 2});
     return m;
 }
 
