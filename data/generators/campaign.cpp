@@ -1,12 +1,14 @@
 #include "data/generators/campaign.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "data/generators/ldr_packer.h"
 #include "data/generators/noise.h"
@@ -28,14 +30,20 @@ constexpr float kGroundHigh = 1000;
 constexpr float kPathHalfLength = 1300;
 constexpr float kKeySpacing = 150;
 constexpr float kClearance = 75;
+// The path bed under the ride: the surface it is laid in, after the level's own four, its
+// picture, half its width and how far its edges wander.
+constexpr uint16_t kPathSurface = 4;
+constexpr const char* kPathTexture = "tx_path";
+constexpr float kPathBedHalfWidth = 30;
+constexpr float kPathBedWander = 8;
 
 // clang-format off
 const std::vector<CampaignLevel> kLevels = {
     // name, world, title, seed, shape, surfaces (low, middle, high, steep), fog, view distance,
     // weather, sky top, cloud cover, path speed, enemies, boss, enemy count
     {"DemoLevel2", -1, "Farrowdale", 7, TerrainShape::kRolling,
-     {"tx_sand", "tx_grass", "tx_forestfloor", "tx_rock"}, {0.72f, 0.78f, 0.84f}, 3200, "",
-     {0.22f, 0.42f, 0.78f}, 0.45f, 1.0f, {}, "", 0},
+     {"tx_dirt", "tx_grass", "tx_forestfloor", "tx_rock"}, {0.26f, 0.30f, 0.40f}, 3200, "",
+     {0.08f, 0.14f, 0.36f}, 0.35f, 1.0f, {}, "", 0},
     {"forest1", 0, "The Forest Edge", 11, TerrainShape::kRolling,
      {"tx_dirt", "tx_grass", "tx_forestfloor", "tx_rock"}, {0.70f, 0.78f, 0.82f}, 3000, "",
      {0.25f, 0.45f, 0.82f}, 0.35f, 2.0f, {"bug01", "bug02", "bat", "goblin01"}, "", 12},
@@ -326,41 +334,6 @@ uint8_t Pack(float component) {
     return static_cast<uint8_t>(std::lround((component + 1) * 127));
 }
 
-// Surface index 0..3 of a triangle: by its height against two thresholds shifted by noise, so
-// the borders between surfaces wander; steep faces take the fourth.
-uint16_t SurfaceOf(const CampaignLevel& level, const V3 (&t)[3]) {
-    const V3 a = t[1] - t[0];
-    const V3 b = t[2] - t[0];
-    const V3 n = V3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}.Unit();
-    const float x = (t[0].x + t[1].x + t[2].x) / 3;
-    const float y = (t[0].y + t[1].y + t[2].y) / 3;
-    const float z = (t[0].z + t[1].z + t[2].z) / 3;
-    if (std::fabs(n.y) < 0.72f) {
-        return 3;
-    }
-    const float wander = 60 * (FractalNoise(x / 180, z / 180, 3, level.seed + 77) - 0.5f);
-    float low = 110;
-    float high = 260;
-    switch (level.shape) {
-        case TerrainShape::kMountains:
-            low = 190;
-            high = 430;
-            break;
-        case TerrainShape::kSwamp:
-            return y < 41 ? 0 : (y + wander * 0.4f < 75 ? 1 : 2);
-        case TerrainShape::kCanyon:
-            low = level.surfaces[0] == std::string("tx_water") ? 75 : 120;
-            high = 300;
-            break;
-        default:
-            break;
-    }
-    if (y + wander < low) {
-        return 0;
-    }
-    return y + wander < high ? 1 : 2;
-}
-
 V3 GroundNormal(const CampaignLevel& level, float x, float z) {
     const float e = 8;
     const float dx = CampaignHeight(level, x + e, z) - CampaignHeight(level, x - e, z);
@@ -368,17 +341,114 @@ V3 GroundNormal(const CampaignLevel& level, float x, float z) {
     return V3{-dx, 2 * e, -dz}.Unit();
 }
 
+// How far a point lies to one side of the line of the ride (negative to the other), along the
+// ground: for the menu's loop from its ellipse, for a level from z = PathZ(x) across the line's
+// slope.
+float SideOfRide(const CampaignLevel& level, float x, float z) {
+    if (IsMenuBackground(level)) {
+        const float radial = std::sqrt((x / 900) * (x / 900) + (z / 700) * (z / 700));
+        return (radial - 1) * 800;
+    }
+    const float slope = (PathZ(level, x + 1) - PathZ(level, x - 1)) / 2;
+    return (z - PathZ(level, x)) / std::sqrt(1 + slope * slope);
+}
+
+// The values at a ground point that choose its surface, each changing sign where one surface
+// gives way to another: the steepness, the two heights between low, middle and high ground (for
+// a swamp the water line and the mud's edge), and the two edges of the path bed. The ground's
+// triangles are cut where these cross zero, so the borders between surfaces run as smooth lines
+// through the triangles instead of along their stepped edges.
+constexpr int kFields = 5;
+using Fields = std::array<float, kFields>;
+
+Fields GroundFields(const CampaignLevel& level, const V3& p) {
+    const V3 n = GroundNormal(level, p.x, p.z);
+    const float wander = 60 * (FractalNoise(p.x / 180, p.z / 180, 3, level.seed + 77) - 0.5f);
+    float low = 110;
+    float high = 260;
+    switch (level.shape) {
+        case TerrainShape::kMountains:
+            low = 190;
+            high = 430;
+            break;
+        case TerrainShape::kCanyon:
+            low = level.surfaces[0] == std::string("tx_water") ? 75 : 120;
+            high = 300;
+            break;
+        default:
+            break;
+    }
+    const float edge =
+        kPathBedWander * (FractalNoise(p.x / 90, p.z / 90, 2, level.seed + 91) - 0.5f);
+    // Past the ends of a level's line the bed narrows away.
+    const float ends =
+        IsMenuBackground(level) ? 0 : std::max(0.0f, std::fabs(p.x) - kPathHalfLength - 150);
+    const float side = SideOfRide(level, p.x, p.z);
+    const float half = kPathBedHalfWidth + edge - ends;
+    if (level.shape == TerrainShape::kSwamp) {
+        return {n.y - 0.72f, p.y - 41, p.y + wander * 0.4f - 75, half + side, half - side};
+    }
+    return {n.y - 0.72f, p.y + wander - low, p.y + wander - high, half + side, half - side};
+}
+
+// Surface index of a piece of ground by its fields: steep faces take the fourth, a swamp's water
+// the first, the path bed its own, the rest low, middle or high ground.
+uint16_t SurfaceOf(const CampaignLevel& level, const Fields& f) {
+    if (f[0] < 0) {
+        return 3;
+    }
+    const bool swamp = level.shape == TerrainShape::kSwamp;
+    if (swamp && f[1] < 0) {
+        return 0;
+    }
+    if (f[3] > 0 && f[4] > 0) {
+        return kPathSurface;
+    }
+    if (swamp) {
+        return f[2] < 0 ? 1 : 2;
+    }
+    if (f[1] < 0) {
+        return 0;
+    }
+    return f[2] < 0 ? 1 : 2;
+}
+
+// Which plane a ground triangle takes its texture from: seen from above, or for a steep face the
+// side it faces most, so cliffs show their rock unstretched.
+enum class Projection { kAbove, kAlongX, kAlongZ };
+
+Projection ProjectionOf(const V3& normal) {
+    const float ax = std::fabs(normal.x), ay = std::fabs(normal.y), az = std::fabs(normal.z);
+    if (ay >= ax && ay >= az) {
+        return Projection::kAbove;
+    }
+    return ax >= az ? Projection::kAlongX : Projection::kAlongZ;
+}
+
 // A ground vertex: texture repeats every 192 units; the colour darkens hollows and varies a
 // little so the repeats do not show.
-CLdrOctVertex GroundVertex(const CampaignLevel& level, const V3& p) {
+CLdrOctVertex GroundVertex(const CampaignLevel& level, const V3& p,
+                           Projection projection = Projection::kAbove) {
     CLdrOctVertex v;
     v.position = ToGfx(p);
     const V3 n = GroundNormal(level, p.x, p.z);
     v.normal[0] = Pack(n.x);
     v.normal[1] = Pack(n.y);
     v.normal[2] = Pack(n.z);
-    v.u = p.x / 192;
-    v.v = p.z / 192;
+    switch (projection) {
+        case Projection::kAbove:
+            v.u = p.x / 192;
+            v.v = p.z / 192;
+            break;
+        case Projection::kAlongX:
+            v.u = p.z / 192;
+            v.v = -p.y / 192;
+            break;
+        case Projection::kAlongZ:
+            v.u = p.x / 192;
+            v.v = -p.y / 192;
+            break;
+    }
     const float light = Clamp(0.55f + 0.45f * (n.y * 0.7f + n.x * 0.3f), 0.45f, 1.0f);
     const float mottle = 0.85f + 0.15f * FractalNoise(p.x / 300, p.z / 300, 2, level.seed + 3);
     const auto shade = uint8_t(Clamp(255 * light * mottle, 0, 255));
@@ -388,11 +458,55 @@ CLdrOctVertex GroundVertex(const CampaignLevel& level, const V3& p) {
     return v;
 }
 
-// Triangles of one leaf by surface; vertices shared within a surface by their grid point.
+// A corner of a piece of ground being cut: its place and the surface fields there.
+struct CutPoint {
+    V3 p;
+    Fields f;
+};
+
+bool Before(const V3& a, const V3& b) {
+    return std::tie(a.x, a.z, a.y) < std::tie(b.x, b.z, b.y);
+}
+
+// Where field k crosses zero between two corners. The corners are taken in one fixed order, so
+// the two triangles sharing an edge find the very same point and no crack opens between them.
+CutPoint Crossing(const CutPoint& a, const CutPoint& b, int k) {
+    const CutPoint& first = Before(a.p, b.p) ? a : b;
+    const CutPoint& second = Before(a.p, b.p) ? b : a;
+    const float t = first.f[size_t(k)] / (first.f[size_t(k)] - second.f[size_t(k)]);
+    CutPoint c;
+    c.p = first.p + (second.p - first.p) * t;
+    for (size_t i = 0; i < kFields; ++i) {
+        c.f[i] = first.f[i] + (second.f[i] - first.f[i]) * t;
+    }
+    c.f[size_t(k)] = 0;
+    return c;
+}
+
+using Piece = std::vector<CutPoint>;
+
+// Cuts a convex piece where field k crosses zero, into the part below zero and the part at or
+// above it; both keep the piece's winding.
+void CutPiece(const Piece& piece, int k, Piece& below, Piece& above) {
+    for (size_t i = 0; i < piece.size(); ++i) {
+        const CutPoint& a = piece[i];
+        const CutPoint& b = piece[(i + 1) % piece.size()];
+        const bool aBelow = a.f[size_t(k)] < 0, bBelow = b.f[size_t(k)] < 0;
+        (aBelow ? below : above).push_back(a);
+        if (aBelow != bBelow) {
+            const CutPoint c = Crossing(a, b, k);
+            below.push_back(c);
+            above.push_back(c);
+        }
+    }
+}
+
+// Triangles of one leaf by surface; a vertex is shared within a surface by its exact place (and,
+// on cliffs, by the plane its texture comes from).
 class LeafBuilder {
 public:
     explicit LeafBuilder(const CampaignLevel& level) : m_level(level) {
-        for (uint16_t s = 0; s < 5; ++s) {
+        for (uint16_t s = 0; s < kSurfaces; ++s) {
             m_groups[s].surface = s;
         }
     }
@@ -401,23 +515,34 @@ public:
         auto at = [this](int a, int b) {
             const float x = kCampaignOrigin + float(a) * kCell;
             const float z = kCampaignOrigin + float(b) * kCell;
-            return V3{x, CampaignHeight(m_level, x, z), z};
+            const V3 p{x, CampaignHeight(m_level, x, z), z};
+            return CutPoint{p, GroundFields(m_level, p)};
         };
-        const int corners[4][2] = {{i, k}, {i, k + 1}, {i + 1, k + 1}, {i + 1, k}};
+        const CutPoint corners[4] = {at(i, k), at(i, k + 1), at(i + 1, k + 1), at(i + 1, k)};
         // Clockwise seen from above, so the default culling keeps the top faces.
         const int triangles[2][3] = {{0, 1, 2}, {0, 2, 3}};
         for (const auto& triangle : triangles) {
-            V3 p[3];
-            for (int c = 0; c < 3; ++c) {
-                p[c] = at(corners[triangle[c]][0], corners[triangle[c]][1]);
+            std::vector<Piece> pieces = {
+                {corners[triangle[0]], corners[triangle[1]], corners[triangle[2]]}};
+            for (int field = 0; field < kFields; ++field) {
+                std::vector<Piece> cut;
+                for (const Piece& piece : pieces) {
+                    Piece below, above;
+                    CutPiece(piece, field, below, above);
+                    for (Piece* part : {&below, &above}) {
+                        if (part->size() >= 3) {
+                            cut.push_back(std::move(*part));
+                        }
+                    }
+                }
+                pieces = std::move(cut);
             }
-            CLdrOctGroup& group = m_groups[SurfaceOf(m_level, p)];
-            std::array<uint16_t, 3> face{};
-            for (int c = 0; c < 3; ++c) {
-                face[size_t(c)] =
-                    GridVertex(group, corners[triangle[c]][0], corners[triangle[c]][1], p[c]);
+            const V3 a = corners[triangle[1]].p - corners[triangle[0]].p;
+            const V3 b = corners[triangle[2]].p - corners[triangle[0]].p;
+            const V3 normal{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+            for (const Piece& piece : pieces) {
+                AddPiece(piece, normal);
             }
-            group.faces.push_back(face);
         }
     }
 
@@ -465,22 +590,50 @@ public:
     }
 
 private:
-    uint16_t GridVertex(CLdrOctGroup& group, int i, int k, const V3& p) {
+    static constexpr uint16_t kSurfaces = 5;
+
+    // A convex piece of one surface, as a fan of triangles; slivers that a cut left with no
+    // area are dropped.
+    void AddPiece(const Piece& piece, const V3& normal) {
+        V3 middle{};
+        Fields f{};
+        for (const CutPoint& point : piece) {
+            middle = middle + point.p * (1.0f / float(piece.size()));
+            for (size_t i = 0; i < kFields; ++i) {
+                f[i] += point.f[i] / float(piece.size());
+            }
+        }
+        const uint16_t surface = SurfaceOf(m_level, f);
+        const Projection projection = surface == 3 ? ProjectionOf(normal) : Projection::kAbove;
+        CLdrOctGroup& group = m_groups[surface];
+        std::vector<uint16_t> corners;
+        for (const CutPoint& point : piece) {
+            const uint16_t index = SharedVertex(group, point.p, projection);
+            if (corners.empty() || (corners.back() != index && corners.front() != index)) {
+                corners.push_back(index);
+            }
+        }
+        for (size_t i = 1; i + 1 < corners.size(); ++i) {
+            group.faces.push_back({corners[0], corners[i], corners[i + 1]});
+        }
+    }
+
+    uint16_t SharedVertex(CLdrOctGroup& group, const V3& p, Projection projection) {
+        const auto key = std::make_tuple(p.x, p.y, p.z, projection);
         auto& indices = m_shared[group.surface];
-        const auto key = std::make_pair(i, k);
         const auto found = indices.find(key);
         if (found != indices.end()) {
             return found->second;
         }
         const auto index = uint16_t(group.vertices.size());
-        group.vertices.push_back(GroundVertex(m_level, p));
+        group.vertices.push_back(GroundVertex(m_level, p, projection));
         indices[key] = index;
         return index;
     }
 
     const CampaignLevel& m_level;
-    CLdrOctGroup m_groups[5];
-    std::map<std::pair<int, int>, uint16_t> m_shared[5];
+    CLdrOctGroup m_groups[kSurfaces];
+    std::map<std::tuple<float, float, float, Projection>, uint16_t> m_shared[kSurfaces];
 };
 
 std::string Number(float value) {
@@ -661,10 +814,12 @@ std::string LevelScript(const CampaignLevel& level) {
     for (const char* surface : level.surfaces) {
         out << BitmapBlock(surface, 256);
     }
+    out << BitmapBlock(kPathTexture, 256);
     out << "attachoctree \"" << level.name << "\"\n";
     out << "attachskydome \"" << level.name << "\"\n";
     out << "fogcolor " << Color(level.fog) << " 1\n";
-    out << "ambient 1 1 1 1\n";
+    // The vale behind the menus lies in the evening light, dim enough for the menu's grey items.
+    out << (IsMenuBackground(level) ? "ambient 0.8 0.8 0.85 1\n" : "ambient 1 1 1 1\n");
     out << "viewdist " << Number(level.viewDistance) << "\n";
     if (*level.weather != 0) {
         out << "weather \"" << level.weather << "\"\n";
@@ -680,7 +835,7 @@ std::string LevelScript(const CampaignLevel& level) {
 std::string SkyScript(const CampaignLevel& level) {
     std::string text = std::string("[The sky of ") + level.title + ": six faces of a cube.]\n";
     for (const char* face : {"forward", "right", "back", "left", "top", "bottom"}) {
-        text += BitmapBlock(std::string(level.name) + "_sky_" + face, 128);
+        text += BitmapBlock(std::string(level.name) + "_sky_" + face, 256);
     }
     return text;
 }
@@ -721,6 +876,7 @@ CLdrOctLevel CampaignOctree(const CampaignLevel& level) {
     for (const char* surface : level.surfaces) {
         oct.surfaces.push_back(surface);
     }
+    oct.surfaces.push_back(kPathTexture);
     oct.origin.Set(kCampaignOrigin, kCampaignFloor, kCampaignOrigin);
     oct.edge = kCampaignEdge;
     oct.root.hasChildren = true;

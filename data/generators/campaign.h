@@ -64,7 +64,8 @@ struct NamedText {
 std::vector<NamedText> CampaignScripts(const CampaignLevel& level);
 
 // A picture the campaign's scripts name: terrain surfaces ("tx_..."), sky faces
-// (level + "_sky_forward" ...), particle glows ("fx_..."), nothing for other names.
+// (level + "_sky_forward" ...), particle glows ("fx_...") and the weather's drops ("fx_snow"),
+// nothing for other names.
 std::optional<platform::Image> CampaignPicture(const std::string& name, uint32_t width,
                                                uint32_t height);
 

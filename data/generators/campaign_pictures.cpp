@@ -101,6 +101,30 @@ Rgb Stone(float u, float v, const Rgb& dark, const Rgb& light, uint32_t seed) {
     return mortar ? Scale(dark, 0.55f) : face;
 }
 
+// A trodden path: packed earth, worn paler in patches, with pebbles pressed into it.
+Rgb Path(float u, float v, const Rgb& dark, const Rgb& light, uint32_t seed) {
+    const float packed = TilingNoise(u, v, 4, 4, seed);
+    const float worn = SmoothStep(0.5f, 0.7f, TilingNoise(u, v, 3, 3, seed + 1));
+    const float grit = Grain(u, v, seed);
+    // Pebbles: a hashed stone in some cells of a fine grid, lit from one side.
+    const int cells = 24;
+    const float cu = u * float(cells), cv = v * float(cells);
+    const int iu = int(cu), iv = int(cv);
+    const float fu = cu - float(iu) - 0.5f, fv = cv - float(iv) - 0.5f;
+    const bool stone = HashUnit(iu % cells, iv % cells, seed + 2) > 0.78f;
+    const float radius = 0.25f + 0.15f * HashUnit(iu % cells, iv % cells, seed + 3);
+    const float d = std::sqrt(fu * fu + fv * fv) / radius;
+    Rgb earth = Mix(dark, light, Clamp01(0.5f * packed + 0.3f * worn + 0.2f * grit));
+    if (stone && d < 1) {
+        const Rgb pebble = Mix(Rgb{0.45f, 0.43f, 0.4f}, Rgb{0.75f, 0.72f, 0.66f},
+                               HashUnit(iu % cells, iv % cells, seed + 4));
+        earth = Scale(pebble, 0.8f + 0.3f * Clamp01(0.5f - fu - fv));
+    } else if (stone && d < 1.3f) {
+        earth = Scale(earth, 0.75f);
+    }
+    return earth;
+}
+
 struct GroundRecipe {
     Rgb dark;
     Rgb light;
@@ -122,6 +146,7 @@ const std::map<std::string, GroundRecipe>& GroundRecipes() {
         {"tx_mud", {{0.20f, 0.17f, 0.10f}, {0.38f, 0.32f, 0.20f}, Water, 10}},
         {"tx_water", {{0.08f, 0.16f, 0.16f}, {0.22f, 0.34f, 0.32f}, Water, 11}},
         {"tx_castlestone", {{0.36f, 0.33f, 0.32f}, {0.72f, 0.68f, 0.62f}, Stone, 12}},
+        {"tx_path", {{0.36f, 0.29f, 0.20f}, {0.60f, 0.50f, 0.36f}, Path, 13}},
     };
     return kRecipes;
 }
@@ -156,7 +181,6 @@ Rgb SkyColor(const CampaignLevel& level, float x, float y, float z) {
         return horizon;
     }
     Rgb sky = Mix(horizon, level.skyTop, std::pow(y, 0.7f));
-    // No sun shines into a cavern.
     const float daylight = SmoothStep(0.1f, 0.3f, level.skyTop.r + level.skyTop.g + level.skyTop.b);
     const float sunX = 0.6f, sunY = 0.35f, sunZ = 0.72f;
     const float sun = std::max(0.0f, x * sunX + y * sunY + z * sunZ);
@@ -171,6 +195,29 @@ Rgb SkyColor(const CampaignLevel& level, float x, float y, float z) {
     const Rgb cloudLight = Mix(Rgb{1, 1, 1}, horizon, 0.25f);
     const Rgb cloud = Scale(cloudLight, (0.7f + 0.3f * shade) * (0.4f + 0.6f * daylight));
     return Mix(sky, cloud, cover * SmoothStep(0.0f, 0.3f, y) * 0.9f);
+}
+
+// A cavern has no sky: over it hangs a vault of rock, its cracks and ledges darker, that sinks
+// into the fog towards the horizon, where the far walls fade the same way.
+Rgb CavernVault(const CampaignLevel& level, float x, float y, float z) {
+    const float length = std::sqrt(x * x + y * y + z * z);
+    x /= length;
+    y /= length;
+    z /= length;
+    const Rgb horizon = level.fog;
+    if (y <= 0) {
+        return horizon;
+    }
+    const float px = x / (y + 0.25f) * 3;
+    const float pz = z / (y + 0.25f) * 3;
+    const float body = FractalNoise(px + 11, pz + 11, 5, level.seed * 19u);
+    const float ridge =
+        1 - std::fabs(2 * FractalNoise(px * 1.7f, pz * 1.7f, 4, level.seed * 23u) - 1);
+    const float cracks = SmoothStep(0.82f, 0.95f, ridge);
+    const Rgb dark = Scale(horizon, 0.35f);
+    const Rgb light = Mix(Scale(horizon, 0.8f), Rgb{0.30f, 0.26f, 0.24f}, 0.4f);
+    const Rgb rock = Scale(Mix(dark, light, body), 1 - 0.6f * cracks);
+    return Mix(horizon, rock, SmoothStep(0.0f, 0.35f, y));
 }
 
 std::optional<platform::Image> SkyPicture(const std::string& name, uint32_t width,
@@ -204,7 +251,9 @@ std::optional<platform::Image> SkyPicture(const std::string& name, uint32_t widt
                 const float x = face.origin[0] + face.alongU[0] * u + face.alongV[0] * v;
                 const float y = face.origin[1] + face.alongU[1] * u + face.alongV[1] * v;
                 const float z = face.origin[2] + face.alongU[2] * u + face.alongV[2] * v;
-                Put(image.At(px, py), SkyColor(*level, x, y, z));
+                Put(image.At(px, py), level->shape == TerrainShape::kCanyon
+                                          ? CavernVault(*level, x, y, z)
+                                          : SkyColor(*level, x, y, z));
             }
         }
         return image;
@@ -240,6 +289,46 @@ std::optional<platform::Image> EffectPicture(const std::string& name, uint32_t w
     return image;
 }
 
+// Distance from (x, y) to the segment from a to b, in pixels.
+float SegmentDistance(float x, float y, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float t = Clamp01(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy));
+    const float ex = x - ax - dx * t, ey = y - ay - dy * t;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// The weather's one picture, which rain tints blue and snow leaves white: a scatter of drops,
+// each a round head with a tail drawn out above it along its fall. Rain keeps only what is
+// nearly opaque (its alpha test), the heads and the lower tails, short hard streaks; snow blends
+// it all, soft flakes trailing a faint wisp. A quad of it is a burst of them, not a lone spot.
+platform::Image PrecipitationPicture(uint32_t width, uint32_t height) {
+    platform::Image image(width, height);
+    const float scale = float(width) / 64;
+    // Head x, y and tail length in pixels of a 64-pixel picture; the fall leans a little.
+    const float drops[][3] = {{13, 30, 22}, {31, 20, 16}, {50, 34, 26}, {22, 56, 20}, {43, 58, 24}};
+    const float lean = 0.16f;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const float px = (float(x) + 0.5f) / scale, py = (float(y) + 0.5f) / scale;
+            float alpha = 0;
+            for (const auto& d : drops) {
+                const float head = std::hypot(px - d[0], py - d[1]);
+                alpha = std::max(alpha, 1 - SmoothStep(2.4f, 3.6f, head));
+                const float topX = d[0] - lean * d[2], topY = d[1] - d[2];
+                const float along = Clamp01((d[1] - py) / d[2]);
+                const float tail = SegmentDistance(px, py, d[0], d[1], topX, topY);
+                const float fade =
+                    along < 0.7f ? 1 - 0.1f * along / 0.7f : 0.93f - 2.1f * (along - 0.7f);
+                alpha = std::max(alpha, fade * (1 - SmoothStep(0.9f, 1.8f, tail)));
+            }
+            uint8_t* pixel = image.At(x, y);
+            Put(pixel, {1, 1, 1});
+            pixel[3] = uint8_t(alpha * 255 + 0.5f);
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 std::optional<platform::Image> CampaignPicture(const std::string& name, uint32_t width,
@@ -256,6 +345,9 @@ std::optional<platform::Image> CampaignPicture(const std::string& name, uint32_t
             }
         }
         return image;
+    }
+    if (name == "fx_snow") {
+        return PrecipitationPicture(width, height);
     }
     if (auto effect = EffectPicture(name, width, height)) {
         return effect;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/classlib/text_encoding.h"
 
@@ -53,6 +54,57 @@ void Blit(const FT_Bitmap& bitmap, int x0, int y0, const FontGlyph& cell, platfo
     }
 }
 
+// How opaque the shadow beyond the solid rim starts; it fades out over as many pixels again.
+constexpr float kHaloOpacity = 0.55f;
+
+// The darkness of the outline at distance d from the ink: solid black up to the rim's width,
+// then a shadow that fades out.
+float OutlineProfile(float d, int width) {
+    const float rim = float(width) + 0.5f;
+    if (d <= rim) {
+        return 1;
+    }
+    return std::max(0.0f, kHaloOpacity * (1 - (d - rim) / (float(width) + 1)));
+}
+
+// Darkens a rim of the given width round the ink of one cell, and a fading shadow beyond it: the
+// rim takes its alpha from the nearest ink and black as its colour, the ink keeps white, so a
+// text in any colour stands apart from a background of its own brightness or hue.
+void Outline(const FontGlyph& cell, int width, platform::Image& out) {
+    const int w = cell.right - cell.left;
+    const int h = cell.bottom - cell.top;
+    std::vector<float> ink(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            ink[size_t(y * w + x)] =
+                float(out.At(uint32_t(cell.left + x), uint32_t(cell.top + y))[3]) / 255;
+        }
+    }
+    const int reach = 2 * width + 1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float border = 0;
+            for (int dy = -reach; dy <= reach; ++dy) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (sx < 0 || sy < 0 || sx >= w || sy >= h) {
+                        continue;
+                    }
+                    border = std::max(border,
+                                      ink[size_t(sy * w + sx)] *
+                                          OutlineProfile(std::hypot(float(dx), float(dy)), width));
+                }
+            }
+            const float own = ink[size_t(y * w + x)];
+            const float alpha = std::max(own, border);
+            uint8_t* pixel = out.At(uint32_t(cell.left + x), uint32_t(cell.top + y));
+            const auto light = uint8_t(alpha > 0 ? std::lround(255 * own / alpha) : 255);
+            pixel[0] = pixel[1] = pixel[2] = light;
+            pixel[3] = uint8_t(std::lround(255 * alpha));
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<int> DemoFontCodes() {
@@ -69,7 +121,8 @@ std::vector<int> DemoFontCodes() {
 }
 
 std::optional<RenderedFont> RenderFont(const std::string& fontFile, int pixelHeight,
-                                       uint32_t textureSize, const std::vector<int>& codes) {
+                                       uint32_t textureSize, const std::vector<int>& codes,
+                                       int outline) {
     FT_Library rawLibrary = nullptr;
     if (FT_Init_FreeType(&rawLibrary) != 0) {
         return std::nullopt;
@@ -109,6 +162,9 @@ std::optional<RenderedFont> RenderFont(const std::string& fontFile, int pixelHei
         const FontGlyph cell{code, x, y, x + advance, y + font.height, advance};
         Blit(slot->bitmap, x + slot->bitmap_left, y + ascender - slot->bitmap_top, cell,
              font.texture);
+        if (outline > 0) {
+            Outline(cell, outline, font.texture);
+        }
         font.glyphs.push_back(cell);
         x += advance + kGap;
     }

@@ -186,14 +186,23 @@ void Socket(Canvas& c, const Distance& shape, float rim) {
     c.Fill(shape, kInset);
 }
 
+// A gold-rimmed opening: the ring round the shape, the shape itself left as it is.
+void Rim(Canvas& c, const Distance& shape, float rim) {
+    c.Fill([shape, rim](float u, float v) { return std::max(shape(u, v) - rim, -shape(u, v)); },
+           [](float, float v) { return Mix(kGold, kDarkGold, Clamp01(v * 1.0f)); });
+}
+
 // The panel: a slate bar along the bottom with the mana orb's round socket, the spell's socket,
-// the shield tray, the energy slot; a plate behind the score at the top right.
+// the shield tray, the energy slot; a plate behind the score at the top right. The HUD draws the
+// orb first and the panel over it, so the orb's socket is a hole through the panel, a little
+// smaller than the orb's glass, and the orb's mana shows through it.
 platform::Image Panel(uint32_t width, uint32_t height) {
     Canvas c(width, height);
     const Distance bar = Box(0, 0.83f, 1, 1.2f);
     const Distance orbBay = Ellipse(0.195f, 0.875f, 0.088f, 0.104f);
+    const Distance orbHole = Ellipse(0.195f, 0.875f, 0.058f, 0.058f);
     const Distance spellBay = Ellipse(0.481f, 0.838f, 0.05f, 0.07f);
-    const Distance body = Union(Union(bar, orbBay), spellBay);
+    const Distance body = Cut(Union(Union(bar, orbBay), spellBay), orbHole);
     c.Fill(body, [](float u, float v) {
         const float grain = 0.9f + 0.1f * FractalNoise(u * 60, v * 60, 3, 5);
         const float shade = 0.8f + 0.35f * Clamp01((v - 0.76f) * 4);
@@ -204,8 +213,8 @@ platform::Image Panel(uint32_t width, uint32_t height) {
         return p;
     });
     c.Fill(Frame(body, 0.006f), kGold);
-    // The orb's socket and the spell's socket: the orb and the icon fill them.
-    Socket(c, Ellipse(0.195f, 0.875f, 0.066f, 0.066f), 0.008f);
+    // The orb's socket, open, and the spell's socket, which the icon fills.
+    Rim(c, orbHole, 0.008f);
     Socket(c, Ellipse(0.481f, 0.838f, 0.032f, 0.046f), 0.006f);
     // The energy slot: the bar grows from its left end to 0.13 of the screen.
     Socket(c, Box(0.566f, 0.921f, 0.704f, 0.979f, 0.006f), 0.005f);

@@ -90,10 +90,6 @@ void CGfxWeatherEffect::Age(uint32_t elapsed) {
             continue;
         }
         particle->SetAge(particle->GetAge() + elapsed);
-        if (particle->IsNewborn()) {
-            OnBirth(particle, 0.0f);
-            particle->ClearNewborn();
-        }
         OnLife(particle, life);
         OnFade(particle, fade);
         OnMove(particle, seconds);
@@ -101,8 +97,17 @@ void CGfxWeatherEffect::Age(uint32_t elapsed) {
 }
 
 void CGfxWeatherEffect::EmitDue(uint32_t now) {
-    // A revived particle keeps its old place and colour until its birth in the next run.
-    for (uint32_t n = DueEmissions(now); n > 0 && ReviveNext(); --n) {
+    // Each particle is born as it is revived, so the run that emits it draws it where and as
+    // large as it is born. Born only in the next run, it would be drawn in between at its last
+    // life's place with the revived life of 1 as its size, a fraction of a pixel; a raindrop,
+    // which dies of age in that next run at any usual frame rate, would never be seen at all.
+    for (uint32_t n = DueEmissions(now); n > 0; --n) {
+        CGfxParticle* particle = ReviveNext();
+        if (!particle) {
+            return;
+        }
+        OnBirth(particle, 0.0f);
+        particle->ClearNewborn();
     }
 }
 

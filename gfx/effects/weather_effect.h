@@ -21,10 +21,11 @@ public:
     CGfxMaterial* GetMaterial() { return m_activeMaterial; }
     // Moves the transform to the camera, then runs.
     void RenderAround(CGfxCamera* camera) override;
-    // One frame: follow the camera, age, birth and move, kill, emit, draw.
+    // One frame: follow the camera, age and move, kill, emit and give birth, draw.
     void Run();
 
-    // The effect's particle rules, called for each live particle in index order.
+    // The effect's particle rules: the birth for each particle as it is emitted, the others for
+    // each live particle in index order.
     virtual void OnBirth(CGfxParticle* particle, float value) = 0;
     virtual void OnMove(CGfxParticle* particle, float seconds);
     virtual void OnLife(CGfxParticle* /*particle*/, float /*value*/) {}

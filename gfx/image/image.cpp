@@ -65,9 +65,22 @@ Image ResizeBilinear(const Image& source, uint32_t width, uint32_t height) {
 }
 
 void QuantizeToRgba4(Image& image) {
-    for (uint8_t& value : image.pixels) {
-        const int level = (value * 15 + 127) / 255;
-        value = static_cast<uint8_t>(level * 17);
+    // A 4 x 4 ordered dither: a shade between two steps becomes a fine mix of both, so gentle
+    // gradients keep their slope instead of breaking into bands. Red, green and blue of a pixel
+    // share one threshold, so they step together and a pale colour keeps its hue; alpha is only
+    // rounded, as an alpha test would turn dithered edges into noise.
+    static constexpr uint8_t kBayer[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            uint8_t* pixel = image.At(x, y);
+            const float offset = (static_cast<float>(kBayer[y % 4][x % 4]) + 0.5f) / 16.0f - 0.5f;
+            for (int channel = 0; channel < 3; ++channel) {
+                const float level = static_cast<float>(pixel[channel]) * 15.0f / 255.0f + offset;
+                pixel[channel] = static_cast<uint8_t>(std::clamp(std::lround(level), 0L, 15L) * 17);
+            }
+            pixel[3] = static_cast<uint8_t>((pixel[3] * 15 + 127) / 255 * 17);
+        }
     }
 }
 

@@ -29,7 +29,8 @@ bool IsAcceptableImageSize(uint64_t width, uint64_t height);
 Image ResizeBilinear(const Image& source, uint32_t width, uint32_t height);
 
 // Keeps 4 bits per channel, stored back as 8-bit values (a 4-bit value v becomes v * 17), as a
-// texture of 4 bits per channel holds it.
+// texture of 4 bits per channel holds it. Colours between two steps are spread over both by an
+// ordered dither (a value on a step stays as it is); alpha is rounded to the nearest step.
 void QuantizeToRgba4(Image& image);
 
 // The full mip chain down to 1 x 1, each level the 2 x 2 box average of the one above (the last

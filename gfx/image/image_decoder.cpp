@@ -67,12 +67,10 @@ std::optional<std::vector<Image>> DecodeTexture(const uint8_t* data, size_t size
     Image base = decoded->width == width && decoded->height == height
                      ? std::move(*decoded)
                      : ResizeBilinear(*decoded, width, height);
-    if (depth == TextureDepth::Low) {
-        QuantizeToRgba4(base);
-    }
     std::vector<Image> levels = BuildMipChain(std::move(base));
     if (depth == TextureDepth::Low) {
-        // The averaged levels fall between the 4-bit steps again.
+        // Each level is averaged from the full colours above it and only then reduced, so the
+        // smaller levels do not average the dither of the larger ones.
         for (Image& level : levels) {
             QuantizeToRgba4(level);
         }

@@ -343,6 +343,8 @@ void CGfxScene::Reset() {
     m_update.Clear();
     m_visible.Clear();
     m_octree.reset();
+    // A level sets its own weather, if any: the last level's rain must not fall into the next.
+    m_weather.reset();
     DeleteAll(m_objects.TakeAll());
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/generators/campaign.h"
+#include "data/generators/creature_textures.h"
 #include "data/generators/dds_writer.h"
 #include "data/generators/font_generator.h"
 #include "data/generators/gui_bitmaps.h"
@@ -182,13 +183,18 @@ int main(int argc, char** argv) {
             gui = datagen::CampaignPicture(WithoutExtension(info.map), std::min(info.width, 256u),
                                            std::min(info.height, 256u));
         }
+        if (!gui) {
+            gui = datagen::CreaturePicture(WithoutExtension(info.map), std::min(info.width, 256u),
+                                           std::min(info.height, 256u));
+        }
         const platform::Image image =
             gui ? *gui
                 : PictureFor(base, std::min(info.width, 256u), std::min(info.height, 256u), alpha);
         ok &= Write(out, base + ".dds", Encode(base, image, alpha));
     }
     const auto font = datagen::RenderFont(datagen::kDemoFontFile, datagen::kDemoFontPixels,
-                                          datagen::kDemoFontTextureSize, datagen::DemoFontCodes());
+                                          datagen::kDemoFontTextureSize, datagen::DemoFontCodes(),
+                                          datagen::kDemoFontOutline);
     if (!font) {
         std::fprintf(stderr, "texture_samples: cannot render %s\n", datagen::kDemoFontFile);
         return 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,41 @@ TEST_F(DemoFont, LettersHaveInkAndTheSpaceHasNone) {
     EXPECT_EQ(ink(' '), 0);
     EXPECT_GT(ink('A'), 1000);
     EXPECT_GT(ink(0xDF), 1000);
+}
+
+// The demo font's outline: round the white ink of an "O" lies a black rim, opaque enough to set
+// the letter off from any background, while the middle of its stroke stays white and the hole
+// in the middle stays clear.
+TEST(FontOutline, RimsTheInkInBlackAndKeepsTheStrokeWhite) {
+    const std::vector<int> codes = {'O'};
+    const auto plain = datagen::RenderFont(datagen::kDemoFontFile, datagen::kDemoFontPixels,
+                                           datagen::kDemoFontTextureSize, codes);
+    const auto outlined =
+        datagen::RenderFont(datagen::kDemoFontFile, datagen::kDemoFontPixels,
+                            datagen::kDemoFontTextureSize, codes, datagen::kDemoFontOutline);
+    ASSERT_TRUE(plain && outlined);
+    const datagen::FontGlyph& cell = outlined->glyphs.front();
+    int rim = 0, white = 0, clear = 0;
+    for (int y = cell.top; y < cell.bottom; ++y) {
+        for (int x = cell.left; x < cell.right; ++x) {
+            const uint8_t* before = plain->texture.At(uint32_t(x), uint32_t(y));
+            const uint8_t* after = outlined->texture.At(uint32_t(x), uint32_t(y));
+            if (before[3] == 255) {
+                EXPECT_EQ(after[0], 255) << x << "," << y;
+                EXPECT_EQ(after[3], 255) << x << "," << y;
+                ++white;
+            } else if (before[3] == 0 && after[3] >= 160) {
+                EXPECT_LE(after[0], 10) << x << "," << y;
+                ++rim;
+            }
+        }
+    }
+    // The middle of the letter, its hole, is more than the rim's width from the ink.
+    const int cx = (cell.left + cell.right) / 2, cy = (cell.top + cell.bottom) / 2;
+    clear = outlined->texture.At(uint32_t(cx), uint32_t(cy))[3];
+    EXPECT_GT(white, 100);
+    EXPECT_GT(rim, 50);
+    EXPECT_EQ(clear, 0);
 }
 
 TEST(FontScript, WritesBitmapAndRects) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "gfx/scene/scene.h"
@@ -73,7 +74,7 @@ TEST_F(WeatherEffectTest, RainEmitsTwoDropsPerSixtiethOfASecondAndEachDiesInTheN
     for (int frame = 1; frame <= 5; ++frame) {
         Frame(rain, 16);
         EXPECT_EQ(rain.GetEmitted(), 2 * frame) << frame;
-        // The drops of the previous run were born and moved, then died of age 16 > 10.
+        // The drops of the previous run died of age 16 > 10; the two just emitted live.
         EXPECT_EQ(rain.CountAlive(), 2u) << frame;
     }
 }
@@ -95,13 +96,10 @@ TEST_F(WeatherEffectTest, SnowflakeLivesSeventyMillisecondsAndNotOneMore) {
 TEST_F(WeatherEffectTest, BirthDrawsFromTheRuntimeGeneratorInOrder) {
     for (const bool isSnow : {true, false}) {
         std::unique_ptr<CGfxWeatherEffect> effect = CreateWeatherEffect(isSnow ? "snow" : "rain");
-        effect->SetEmissionRate(0);
         effect->SetEmitLimit(1);
         effect->SetEmissionRate(256);
-        Frame(*effect, 4);
-        effect->SetEmissionRate(0);
         platform::SRand(7);
-        Frame(*effect, 0);  // the birth, then a move of no time
+        Frame(*effect, 4);  // the emission and its birth
         platform::SRand(7);
         CGfxParticle& p = effect->GetParticle(0);
         if (isSnow) {
@@ -124,6 +122,39 @@ TEST_F(WeatherEffectTest, BirthDrawsFromTheRuntimeGeneratorInOrder) {
             EXPECT_FLOAT_EQ(p.GetPosition().z, 800.0f * Unit() - 400.0f);
             EXPECT_EQ(p.GetColor().r, 0.0f);
         }
+    }
+}
+
+// Whatever a particle's last life left behind, the run that emits it draws it born: in its box
+// above the camera, and as large as its life says (the drawn edge is proportional to it).
+TEST_F(WeatherEffectTest, TheRunThatEmitsAParticleDrawsItBorn) {
+    struct Case {
+        const char* name;
+        float lowestLife, highestLife, lowest, highest, reach;
+    };
+    for (const Case& c :
+         {Case{"snow", 1000, 1200, 200, 250, 800}, Case{"rain", 200, 350, 250, 300, 400}}) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CGfxWeatherEffect> effect = CreateWeatherEffect(c.name);
+        effect->SetEmissionRate(256);
+        int seen = 0;
+        for (int frame = 0; frame < 20; ++frame) {
+            Frame(*effect, 16);
+            for (uint32_t i = 0; i < effect->GetParticleCount(); ++i) {
+                const CGfxParticle& p = effect->GetParticle(i);
+                if (!p.IsAlive()) {
+                    continue;
+                }
+                ++seen;
+                EXPECT_GE(p.GetLife(), c.lowestLife);
+                EXPECT_LE(p.GetLife(), c.highestLife);
+                // Moved by at most one run's fall since its birth.
+                EXPECT_GE(p.GetPosition().y, c.lowest - 20);
+                EXPECT_LE(p.GetPosition().y, c.highest);
+                EXPECT_LE(std::fabs(p.GetPosition().z), c.reach + 2);
+            }
+        }
+        EXPECT_GT(seen, 40);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -480,14 +481,34 @@ TEST(ImageProcessing, MipLevelIsBoxAverage) {
     EXPECT_EQ(levels[1].pixels[0], 101);  // (0 + 100 + 50 + 255 + 2) / 4
 }
 
-TEST(ImageProcessing, Rgba4Quantisation) {
-    const std::pair<uint8_t, uint8_t> cases[] = {{0, 0},     {8, 0},     {9, 17},
-                                                 {120, 119}, {128, 136}, {255, 255}};
-    for (const auto& [input, expected] : cases) {
-        Image image(1, 1);
-        image.pixels = {input, input, input, input};
+TEST(ImageProcessing, Rgba4QuantisationDithersColoursAndRoundsAlpha) {
+    // Each value fills a 4 x 4 picture in red, green, blue and alpha: colours land on the two
+    // steps round the value, mixed so that the picture's mean stays the value; a grey stays grey;
+    // a value on a step stays. Alpha is rounded to the nearest step.
+    const struct {
+        uint8_t input;
+        uint8_t low, high;
+        uint8_t alpha;
+    } cases[] = {{0, 0, 0, 0},         {8, 0, 17, 0},        {9, 0, 17, 17},
+                 {120, 119, 136, 119}, {128, 119, 136, 136}, {136, 136, 136, 136},
+                 {250, 238, 255, 255}, {255, 255, 255, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.input));
+        Image image(4, 4);
+        std::fill(image.pixels.begin(), image.pixels.end(), c.input);
         platform::QuantizeToRgba4(image);
-        EXPECT_EQ(image.pixels[0], expected) << int(input);
+        int sum = 0;
+        for (uint32_t y = 0; y < 4; ++y) {
+            for (uint32_t x = 0; x < 4; ++x) {
+                const uint8_t* p = image.At(x, y);
+                EXPECT_TRUE(p[0] == c.low || p[0] == c.high) << int(p[0]);
+                EXPECT_EQ(p[1], p[0]);
+                EXPECT_EQ(p[2], p[0]);
+                EXPECT_EQ(p[3], c.alpha);
+                sum += p[0];
+            }
+        }
+        EXPECT_NEAR(float(sum) / 16, float(c.input), 1.0f);
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include "gfx/2d/2d_element.h"
 #include "gfx/2d/2d_sprite.h"
+#include "gfx/effects/weather_effect.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/class_desc.h"
 #include "gfx/scene/component.h"
@@ -305,29 +306,33 @@ TEST_F(SceneTest, RemoveGameObjectsDeletesOnlyGameObjects) {
     EXPECT_EQ(Scene().GetObjects().At(0), prop);
 }
 
-TEST_F(SceneTest, ResetDynamicObjectsKeepsStaticNodesAndEmptiesTheLists) {
+TEST_F(SceneTest, ResetDynamicObjectsKeepsStaticNodesAndTheWeatherAndEmptiesTheLists) {
     auto [dynamic, dynamicHook] = AddNode("dynamic");
     dynamicHook->staticAnswer = false;
     auto [unkept, unkeptHook] = AddNode("unkept");
     unkept->SetKeep(false);
     auto [kept, keptHook] = AddNode("kept");
     Scene().AddToUpdateList(kept);
+    Scene().SetWeatherEffect(CreateWeatherEffect("rain"));
     Scene().ResetDynamicObjects();
     EXPECT_EQ(Scene().GetObjects().Count(), 1u);
     EXPECT_EQ(Scene().GetObjects().At(0), kept);
     EXPECT_EQ(Scene().GetUpdateList().Count(), 0u);
+    EXPECT_NE(Scene().GetWeatherEffect(), nullptr) << "a restart keeps the level's rain";
 }
 
-TEST_F(SceneTest, ResetDeletesEveryTopLevelNodeDropsTheOctreeAndBlackensTheFog) {
+TEST_F(SceneTest, ResetDeletesEveryTopLevelNodeDropsTheOctreeAndTheWeatherAndBlackensTheFog) {
     AddNode("a");
     AddNode("b");
     auto [scheduled, hook] = AddNode("scheduled");
     scheduled->Delete();
     Scene().SetOctree(std::make_unique<ListOctree>());
+    Scene().SetWeatherEffect(CreateWeatherEffect("snow"));
     Scene().GetEnvironment().SetFogColor(CGfxColor(1, 1, 1, 0.5f));
     Scene().Reset();
     EXPECT_EQ(Scene().GetObjects().Count(), 0u);
     EXPECT_EQ(Scene().GetOctree(), nullptr);
+    EXPECT_EQ(Scene().GetWeatherEffect(), nullptr) << "a new level starts without the old snow";
     const CGfxColor& fog = Scene().GetEnvironment().GetFogColor();
     EXPECT_EQ(fog.r, 0.0f);
     EXPECT_EQ(fog.a, 1.0f);
