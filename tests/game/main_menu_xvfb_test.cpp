@@ -80,22 +80,6 @@ platform::Image BottomStrip(const platform::Image& frame) {
     return strip;
 }
 
-size_t Differing(const platform::Image& a, const platform::Image& b) {
-    if (a.width != b.width || a.height != b.height) {
-        return a.pixels.size();
-    }
-    size_t count = 0;
-    for (size_t i = 0; i + 3 < a.pixels.size(); i += 4) {
-        for (size_t c = 0; c < 3; ++c) {
-            if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 8) {
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
-}
-
 void Keys(const std::string& window, const std::string& keys);
 
 // Screenshots with F7 until one shows the menu's strip (the level still loads at first); that
@@ -128,7 +112,7 @@ bool ShowsTheMainMenu(const std::string& window, const std::string& directory) {
         }
         strip = BottomStrip(*shot);
         // Without a golden strip (when it is being made) the menu has surely stood by now.
-        if (golden ? Differing(*strip, *golden) <= kMaxDiffering : attempt >= 10) {
+        if (golden ? DifferingPixels(*strip, *golden) <= kMaxDiffering : attempt >= 10) {
             break;
         }
     }

@@ -20,6 +20,7 @@
 #include "platform/posix/clock.h"
 #include "tests/net/net_loopback_support.h"
 #include "tests/support/child_process.h"
+#include "tests/support/golden_image.h"
 #include "tests/support/x_program.h"
 
 namespace {
@@ -99,23 +100,6 @@ bool WaitFor(const std::function<bool()>& done, uint32_t milliseconds) {
         Sleep(100);
     }
     return true;
-}
-
-// Pixels of which a colour channel differs by more than the renderer's noise.
-size_t Differing(const platform::Image& a, const platform::Image& b) {
-    if (a.width != b.width || a.height != b.height) {
-        return a.pixels.size();
-    }
-    size_t count = 0;
-    for (size_t i = 0; i + 3 < a.pixels.size(); i += 4) {
-        for (size_t c = 0; c < 3; ++c) {
-            if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 8) {
-                ++count;
-                break;
-            }
-        }
-    }
-    return count;
 }
 
 constexpr const char* kListening = "0A";
@@ -208,7 +192,7 @@ TEST(MultiplayerEndToEnd, HostAndJoinerStartTheSameLevel) {
     Sleep(1500);
     const std::optional<platform::Image> second = host.Shot();
     ASSERT_TRUE(first && second) << "no screenshots of the main menu";
-    EXPECT_GT(Differing(*first, *second), 1000u) << "the menu's background stands still";
+    EXPECT_GT(DifferingPixels(*first, *second), 1000u) << "the menu's background stands still";
     host.Keys("Return Down Down Down Return Return Return Return");
     Sleep(3000);
     host.Keys("Escape Up Return");

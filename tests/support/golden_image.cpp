@@ -118,3 +118,19 @@ size_t BrightPixels(const platform::Image& frame, size_t channel) {
     }
     return bright;
 }
+
+size_t DifferingPixels(const platform::Image& a, const platform::Image& b) {
+    if (a.width != b.width || a.height != b.height) {
+        return a.pixels.size();
+    }
+    size_t count = 0;
+    for (size_t i = 0; i + 3 < a.pixels.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > 8) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}

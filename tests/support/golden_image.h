@@ -29,3 +29,7 @@ void ExpectLooksLikeGolden(const platform::Image& frame, const std::string& path
 
 // Pixels whose value in the channel (0 red ... 3 alpha) is above half.
 size_t BrightPixels(const platform::Image& frame, size_t channel);
+
+// Pixels of which red, green or blue differs by more than the renderer's noise; every pixel when
+// the sizes differ.
+size_t DifferingPixels(const platform::Image& a, const platform::Image& b);
