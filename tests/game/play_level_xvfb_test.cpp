@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -15,10 +16,13 @@
 
 namespace {
 
-// The centre label and the score label are drawn in (0.5, 1, 1) and (0.6, 1, 1); neither the
-// demo's sky, snow and terrain nor the panel has that colour.
+// The centre label and the score label are drawn in (0.5, 1, 1) and (0.6, 1, 1), their letters
+// rimmed in black, so small letters blend into darker shades of that cyan: green and blue alike,
+// red a half to three quarters of them. Neither the demo's sky, snow and terrain nor the panel
+// has that hue.
 bool IsLabelCyan(const uint8_t* p) {
-    return p[0] >= 90 && p[0] <= 175 && p[1] >= 215 && p[2] >= 215;
+    const int r = p[0], g = p[1], b = p[2];
+    return g >= 100 && std::abs(g - b) <= 30 && 35 * g <= 100 * r && 100 * r <= 75 * g;
 }
 
 size_t CyanPixels(const platform::Image& shot, float left, float top, float right, float bottom) {
