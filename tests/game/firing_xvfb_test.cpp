@@ -131,13 +131,14 @@ int32_t ShotsScore(const std::string& press) {
 }
 
 // The game's cursor in a screenshot, in fractions of the screen: the middle of the pointer's
-// near-black rim, or nothing when none shows. Above the HUD panel nothing else is that dark and
-// grey: the arena's sky and fog are pale, the enemy red.
+// near-black rim, or nothing when none shows. Between the score's box at the top (whose letters
+// have a dark rim) and the HUD panel nothing else is that dark and grey: the arena's sky and fog
+// are pale, the enemy red.
 std::optional<std::pair<float, float>> CursorIn(const platform::Image& shot) {
     uint64_t sumX = 0;
     uint64_t sumY = 0;
     uint64_t count = 0;
-    for (uint32_t y = 0; y < shot.height * 3 / 4; ++y) {
+    for (uint32_t y = shot.height / 10; y < shot.height * 3 / 4; ++y) {
         for (uint32_t x = 0; x < shot.width; ++x) {
             const uint8_t* p = shot.At(x, y);
             const auto [low, high] = std::minmax({p[0], p[1], p[2]});
