@@ -28,6 +28,7 @@
 #include "platform/posix/clock.h"
 #include "platform/posix/temp_directory.h"
 #include "platform/recording/recording_device.h"
+#include "tests/game/game_test_context.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ uint32_t g_now = 100000;
 
 class BenchStage : public CPlayStage {
 public:
-    BenchStage() : CPlayStage(false) {}
+    BenchStage() : CPlayStage(TestGameContext(), false) {}
 
 protected:
     void PlaySound(const char* /*name*/) override {}

@@ -16,6 +16,7 @@
 #include "game/multiplayer/mp_command.h"
 #include "game/screens/main_stage.h"
 #include "platform/classlib/message_box.h"
+#include "tests/game/game_test_context.h"
 #include "tests/net/net_test_support.h"
 
 namespace {
@@ -31,7 +32,7 @@ CMainStage& Game() {
     static CMainStage* game = [] {
         platform::SetMessageReporter([](const std::string&) {});
         // The scripts come from the cache; the mounted folder is empty. The game object writes
-        // nothing until it is destroyed, which it never is.
+        // nothing until it is destroyed at exit.
         std::string folder =
             (std::filesystem::temp_directory_path() / "mp_message_fuzz.XXXXXX").string();
         if (!mkdtemp(folder.data())) {
@@ -48,7 +49,15 @@ CMainStage& Game() {
         }
         Cache("config", config);
         Cache(CMainStage::kMenuScene, "");
-        return new CMainStage(false);
+        // The game's classes are made on an engine; without a device it draws nothing. Both go
+        // before the engine's resource lists, so the leak check at exit finds nothing held.
+        static CGfxEngine* engine = new CGfxEngine();
+        static CMainStage* made = new CMainStage(TestGameContext(), false);
+        std::atexit([] {
+            delete made;
+            delete engine;
+        });
+        return made;
     }();
     return *game;
 }

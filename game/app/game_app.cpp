@@ -27,7 +27,7 @@
 
 namespace {
 
-CGameApp* g_app = nullptr;
+// Read by the combat objects the engine's scripts make, which no context reaches yet.
 bool g_developerFlag = false;
 
 // In the game's code page: "ü" is 0xFC.
@@ -69,28 +69,12 @@ uint32_t ButtonsValue(const uint8_t* buttons) {
 
 CGameApp::CGameApp() : CGameApp(MachineEnvironment()) {}
 
-CGameApp::CGameApp(Environment environment) : m_environment(std::move(environment)) {
-    g_app = this;
-}
+CGameApp::CGameApp(Environment environment) : m_environment(std::move(environment)) {}
 
-CGameApp::~CGameApp() {
-    if (g_app == this) {
-        g_app = nullptr;
-    }
-}
-
-CGameApp* CGameApp::Get() {
-    return g_app;
-}
+CGameApp::~CGameApp() = default;
 
 bool IsDeveloperMode() {
     return g_developerFlag;
-}
-
-void ResetInputState() {
-    if (g_app) {
-        g_app->RequestInputReset();
-    }
 }
 
 void CGameApp::SetTopObject(std::unique_ptr<CScreen> top) {
@@ -98,12 +82,12 @@ void CGameApp::SetTopObject(std::unique_ptr<CScreen> top) {
 }
 
 bool CGameApp::InitInstance() {
-    g_developerFlag = static_cast<bool>(m_environment.createEditor);
+    g_developerFlag = IsDeveloperMode();
     // The music's private folders and the half-written saves of crashed or killed runs would
     // otherwise pile up.
     platform::RemoveStalePrivateTempDirectories();
     platform::RemoveStaleReplaceFiles(".");
-    m_mainWindow = std::make_unique<CGameDlg>();
+    m_mainWindow = std::make_unique<CGameDlg>(*this);
     if (!m_mainWindow->GetWindow()) {
         const std::string text =
             "Cannot open the game's window: " + platform::Window::GetCreateError();
@@ -131,7 +115,7 @@ bool CGameApp::InitInstance() {
     if (IsDeveloperMode()) {
         SetTopObject(m_environment.createEditor());
     } else {
-        SetTopObject(std::make_unique<CMainStage>(m_quality));
+        SetTopObject(std::make_unique<CMainStage>(*m_context, m_quality));
     }
     return true;
 }
@@ -162,6 +146,7 @@ bool CGameApp::StartEngine() {
     m_engine = std::make_unique<CGfxEngine>(m_mainWindow->GetWindow());
     CGfxDisplay* display = m_engine->GetDisplay();
     display->SetUseStaticBuffers(false);
+    m_context.reset(new CGameContext{*m_engine, *this, IsDeveloperMode()});
     return display->CreateDevice(kFullScreen, kStartWidth, kStartHeight);
 }
 
@@ -278,6 +263,7 @@ bool CGameApp::HoldsComic() const {
 
 int CGameApp::ExitInstance() {
     m_topObject.reset();
+    m_context.reset();
     CGuiWidget::SetDefaultFont(nullptr);
     m_defaultFont.reset();
     m_engine.reset();

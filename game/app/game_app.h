@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "game/core/game_context.h"
+#include "game/core/input_codes.h"
 #include "platform/sdl/input_source.h"
 
 class CGameDlg;
@@ -13,22 +15,10 @@ class CGfxFont;
 class CScreen;
 class CSoundManager;
 
-// Input codes of the mouse, the wheel and the controller, in the code space of the keys.
-constexpr uint32_t kCodeMouseLeft = 0x1FFFFFF;
-constexpr uint32_t kCodeMouseRight = 0x2FFFFFF;
-constexpr uint32_t kCodeMouseMiddle = 0x3FFFFFF;
-constexpr uint32_t kCodeWheelUp = 0x4FFFFFF;
-constexpr uint32_t kCodeWheelDown = 0x5FFFFFF;
-constexpr uint32_t kCodeJoystickButton0 = 0x6FFFFFF;
-
-// The code of controller button i (0..127); computed in 32 bits, button 127 is 0x85FFFFFF.
-constexpr uint32_t JoystickButtonCode(uint32_t button) {
-    return kCodeJoystickButton0 + button * 0x1000000u;
-}
-
 // The application: starts the program in order, runs one frame per idle pass with the mouse or
-// controller turned into input codes for the top object, and shuts down in order.
-class CGameApp {
+// controller turned into input codes for the top object, and shuts down in order. It hands the
+// game its context: the engine and this object as the game's input.
+class CGameApp : public CGameInput {
 public:
     // What start-up takes from the machine; tests replace it.
     struct Environment {
@@ -45,17 +35,12 @@ public:
     static constexpr uint64_t kMinimumMemory = 0x4000000;
     // The exit status of a start-up that ended with a message.
     static constexpr int kStartUpFailed = 1;
-    static constexpr uint8_t kInputMouse = 0;
-    static constexpr uint8_t kInputJoystick = 1;
 
     CGameApp();
     explicit CGameApp(Environment environment);
-    ~CGameApp();
+    ~CGameApp() override;
     CGameApp(const CGameApp&) = delete;
     CGameApp& operator=(const CGameApp&) = delete;
-
-    // The one application object, null before it exists.
-    static CGameApp* Get();
 
     // Start-up: true when the message loop is to run.
     bool InitInstance();
@@ -72,9 +57,14 @@ public:
     void SetTopObject(std::unique_ptr<CScreen> top);
     CGameDlg* GetMainWindow() const { return m_mainWindow.get(); }
     platform::InputSource* GetInput() const { return m_input.get(); }
-    uint8_t GetInputDevice() const { return m_inputDevice; }
-    void SetInputDevice(uint8_t device) { m_inputDevice = device; }
-    void RequestInputReset() { m_inputResetRequest = true; }
+    bool HasJoystick() const override { return m_input && m_input->HasJoystick(); }
+    uint8_t GetInputDevice() const override { return m_inputDevice; }
+    void SetInputDevice(uint8_t device) override { m_inputDevice = device; }
+    void RequestInputReset() override { m_inputResetRequest = true; }
+    // Null before start-up made the engine and after shutdown.
+    CGfxEngine* GetEngine() const { return m_engine.get(); }
+    // The developer flag: set only in a developer build, whose environment makes the editor.
+    bool IsDeveloperMode() const { return static_cast<bool>(m_environment.createEditor); }
 
 private:
     bool StartInput();
@@ -94,6 +84,8 @@ private:
     std::unique_ptr<platform::InputSource> m_input;
     std::unique_ptr<CSoundManager> m_soundManager;
     std::unique_ptr<CGfxEngine> m_engine;
+    // Made with the engine, for the top object's life.
+    std::unique_ptr<CGameContext> m_context;
     // The font of all widgets and labels, from the start-up scripts.
     std::unique_ptr<CGfxFont> m_defaultFont;
     std::unique_ptr<CScreen> m_topObject;
@@ -109,9 +101,5 @@ private:
     bool m_inputResetRequest = false;
 };
 
-// Asks the next pass to forget held buttons and centre the cursor.
-void ResetInputState();
-
-// The developer flag: start-up sets it only in a developer build, whose environment makes the
-// editor.
+// The developer flag of the running program, for the combat objects the engine's scripts make.
 bool IsDeveloperMode();

@@ -13,26 +13,21 @@ constexpr uint32_t kInitialHeight = 325;
 constexpr uint32_t kFullScreen = 0;
 constexpr uint32_t kWindowed = 1;
 
-CScreen* TopObject() {
-    CGameApp* app = CGameApp::Get();
-    return app ? app->GetTopObject() : nullptr;
-}
-
-CGfxDisplay* EngineDisplay() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    return engine ? engine->GetDisplay() : nullptr;
-}
-
 }  // namespace
 
-CGameDlg::CGameDlg()
-    : m_window(platform::Window::Create("FarrowDale", kInitialWidth, kInitialHeight)) {
+CGameDlg::CGameDlg(CGameApp& app)
+    : m_app(app), m_window(platform::Window::Create("FarrowDale", kInitialWidth, kInitialHeight)) {
     if (m_window) {
         m_window->Show();
     }
 }
 
 CGameDlg::~CGameDlg() = default;
+
+CGfxDisplay* CGameDlg::EngineDisplay() const {
+    CGfxEngine* engine = m_app.GetEngine();
+    return engine ? engine->GetDisplay() : nullptr;
+}
 
 void CGameDlg::OnKeyDown(const platform::KeyStroke& key) {
     if (key.virtualKey == platform::kVkReturn) {
@@ -48,7 +43,7 @@ void CGameDlg::OnKeyDown(const platform::KeyStroke& key) {
 
 void CGameDlg::HandleKeyDown(uint32_t virtualKey, uint32_t character) {
     // Keys pressed while start-up still runs find no top object and go nowhere.
-    if (CScreen* top = TopObject()) {
+    if (CScreen* top = m_app.GetTopObject()) {
         top->OnKeyDown(virtualKey, character);
     }
     CGfxDisplay* display = EngineDisplay();
@@ -65,7 +60,7 @@ void CGameDlg::HandleKeyDown(uint32_t virtualKey, uint32_t character) {
 }
 
 void CGameDlg::OnKeyUp(const platform::KeyStroke& key) {
-    if (CScreen* top = TopObject()) {
+    if (CScreen* top = m_app.GetTopObject()) {
         top->OnKeyUp(key.virtualKey, key.character);
     }
 }
@@ -75,14 +70,14 @@ void CGameDlg::OnOK() {
 }
 
 void CGameDlg::OnCancel() {
-    if (CScreen* top = TopObject()) {
+    if (CScreen* top = m_app.GetTopObject()) {
         top->OnKeyDown(platform::kVkEscape, 0);
     }
 }
 
 void CGameDlg::OnActivate(bool active) {
-    if (CGameApp* app = CGameApp::Get(); active && app && app->GetInput()) {
-        app->GetInput()->AcquireMouse();
+    if (active && m_app.GetInput()) {
+        m_app.GetInput()->AcquireMouse();
     }
     OnActivateApp(active);
 }

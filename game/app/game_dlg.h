@@ -5,6 +5,9 @@
 
 #include "platform/sdl/message_loop.h"
 
+class CGameApp;
+class CGfxDisplay;
+
 namespace platform {
 class Window;
 }
@@ -15,8 +18,9 @@ class Window;
 // and reopens it when it comes back, and posts the quit message when it is closed.
 class CGameDlg : public platform::WindowEvents {
 public:
-    // Creates and shows the window; without a window system it has none (GetWindow is null).
-    CGameDlg();
+    // Creates and shows the window of the application, which owns it; without a window system it
+    // has none (GetWindow is null).
+    explicit CGameDlg(CGameApp& app);
     ~CGameDlg() override;
     CGameDlg(const CGameDlg&) = delete;
     CGameDlg& operator=(const CGameDlg&) = delete;
@@ -36,6 +40,9 @@ public:
 
 private:
     void HandleKeyDown(uint32_t virtualKey, uint32_t character);
+    // Null until start-up made the engine.
+    CGfxDisplay* EngineDisplay() const;
 
+    CGameApp& m_app;
     std::unique_ptr<platform::Window> m_window;
 };

@@ -13,6 +13,8 @@ public:
 
     virtual ~CGameInput() = default;
 
+    // Whether start-up found a game controller to choose.
+    virtual bool HasJoystick() const = 0;
     virtual uint8_t GetInputDevice() const = 0;
     virtual void SetInputDevice(uint8_t device) = 0;
     // Asks the next pass to forget held buttons and centre the cursor.

@@ -10,7 +10,6 @@
 
 #include "audio/sound_effects.h"
 #include "foundation/local_text.h"
-#include "game/app/game_app.h"
 #include "game/combat/combat_math.h"
 #include "game/combat/enemy.h"
 #include "game/combat/powerup.h"
@@ -262,7 +261,8 @@ bool ScreenPointOf(const CGfxNode* node, float& x, float& y) {
 
 }  // namespace
 
-CPlayStage::CPlayStage(bool quality) : CGameSettings(quality) {
+CPlayStage::CPlayStage(const CGameContext& context, bool quality)
+    : CGameSettings(quality), m_context(context) {
     CCombatHost::SetCurrent(this);
     CGfxScript().ProcessScript(kEnergyScript);
     m_hud.Build();
@@ -312,10 +312,10 @@ void CPlayStage::OnKeyDown(uint32_t code, uint32_t character) {
     if (code == m_keyDefence) {
         ActivateSelectedShield();
     }
-    if (code == kWheelDown) {
+    if (code == kCodeWheelUp) {
         SelectPreviousAttackSpell();
     }
-    if (code == kWheelUp) {
+    if (code == kCodeWheelDown) {
         SelectNextAttackSpell();
     }
 }
@@ -994,7 +994,7 @@ void CPlayStage::UpdateStartCountdown() {
         centre.Hide();
         m_levelEndTime = 0;
         CGuiCursor::Reset();
-        ResetInputState();
+        m_context.input.RequestInputReset();
         return;
     }
     CGuiCursor::Reset();

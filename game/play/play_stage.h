@@ -5,6 +5,8 @@
 #include "audio/music_player.h"
 #include "foundation/gfx_vector.h"
 #include "game/combat/combat_host.h"
+#include "game/core/game_context.h"
+#include "game/core/input_codes.h"
 #include "game/files/game_settings.h"
 #include "game/files/highscore_table.h"
 #include "game/multiplayer/mp_cursor_exchange.h"
@@ -51,16 +53,16 @@ public:
     static constexpr uint32_t kKeyBackspace = 8;
     static constexpr uint32_t kKeyEnter = 13;
     static constexpr uint32_t kKeyEscape = 27;
-    // The mouse wheel's two codes among the keys.
-    static constexpr uint32_t kWheelDown = 0x4FFFFFF;
-    static constexpr uint32_t kWheelUp = 0x5FFFFFF;
 
     // A target counts only nearer than this share of the view distance.
     static constexpr float kTargetReach = 0.8f;
     static constexpr uint32_t kPickFilter = 4;
 
-    explicit CPlayStage(bool quality);
+    // The context outlives the play class.
+    CPlayStage(const CGameContext& context, bool quality);
     ~CPlayStage() override;
+
+    const CGameContext& GetContext() const { return m_context; }
 
     // Keys of a running level; while the chat line is typed its characters go there.
     void OnKeyDown(uint32_t code, uint32_t character) override;
@@ -269,6 +271,7 @@ private:
     void PlaceCameraOnPath();
     void ShowCentreText(const char* key);
 
+    const CGameContext m_context;
     CHighscoreTables m_highscores;
     CPlayHud m_hud;
     // The pause asked for by the last TogglePause; a network game keeps running behind it.

@@ -60,7 +60,7 @@ constexpr int32_t kLastLevel = 16;
 extern const CGfxClassDesc* const kGameObjectTypes[] = {
     &CEnemy::s_classDesc, &CPowerup::s_classDesc, &CShot::s_classDesc};
 
-CMainStage::CMainStage(bool quality) : CPlayStage(quality) {
+CMainStage::CMainStage(const CGameContext& context, bool quality) : CPlayStage(context, quality) {
     SetStateSender(&SendStateUpdate);
     m_border.reset(new CGfx2DSprite());
     m_border->GetMaterial()->GetTextureStages().AddTexture(kBorder);

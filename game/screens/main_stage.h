@@ -71,7 +71,7 @@ public:
     static constexpr int32_t kScreenServerList = 0x408;
 
     // Quality false selects the low settings file.
-    explicit CMainStage(bool quality);
+    CMainStage(const CGameContext& context, bool quality);
     ~CMainStage() override;
 
     void OnKeyDown(uint32_t code, uint32_t character) override;

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "foundation/local_text.h"
-#include "game/app/game_app.h"
 #include "game/files/game_settings.h"
 #include "game/screens/main_stage.h"
 #include "game/screens/menu_items.h"
@@ -18,11 +17,6 @@ CString KeyLabel(const char* format, const CString& name) {
     return text;
 }
 
-bool HasGameController() {
-    const CGameApp* app = CGameApp::Get();
-    return app && app->GetInput() && app->GetInput()->HasJoystick();
-}
-
 }  // namespace
 
 CMenuControls::CMenuControls(CMainStage& game) : CMenuKeyBinding(game, 0.5f, 0.4f) {
@@ -34,12 +28,13 @@ CMenuControls::CMenuControls(CMainStage& game) : CMenuKeyBinding(game, 0.5f, 0.4
     AddBinding("right", &settings.m_keyRight, kRight,
                KeyLabel("Right : %s", settings.GetKeyName(m_rightKey)));
     AddWidget(MenuItem("spellbuttons", kSpellButtons));
-    if (HasGameController()) {
+    CGameInput& input = game.GetContext().input;
+    if (input.HasJoystick()) {
         auto list = std::make_unique<CGuiListBox>(CGfxLocalText::Lookup("controldevice"),
                                                   &m_deviceChoice, kDevice, true);
         list->AddEntry(CGfxLocalText::Lookup("mouse").ToCString());
         list->AddEntry(CGfxLocalText::Lookup("joystick").ToCString());
-        if (CGameApp::Get()->GetInputDevice() == CGameApp::kInputJoystick) {
+        if (input.GetInputDevice() == CGameInput::kInputJoystick) {
             list->SetSelection(1);
         }
         m_deviceList = list.get();
@@ -65,9 +60,10 @@ void CMenuControls::OnCommand(int32_t id) {
             PassToOwner(CMainStage::kScreenSpells);
             break;
         case kDevice:
-            if (CGameApp* app = CGameApp::Get(); app && m_deviceList) {
-                app->SetInputDevice(m_deviceList->GetCurrent() == 1 ? CGameApp::kInputJoystick
-                                                                    : CGameApp::kInputMouse);
+            if (m_deviceList) {
+                m_game.GetContext().input.SetInputDevice(m_deviceList->GetCurrent() == 1
+                                                             ? CGameInput::kInputJoystick
+                                                             : CGameInput::kInputMouse);
             }
             break;
         case kBack:

@@ -244,7 +244,7 @@ TEST_F(GameAppTest, TheResetPassCentresExactlyAndForgetsHeldButtons) {
     Start();
     m_input->mice.push_back(Mouse(-400, 0, 0, {0}));
     Pass();
-    ResetInputState();
+    m_app.RequestInputReset();
     m_input->mice.push_back(Mouse(-400, 0, 0, {0}));
     EXPECT_EQ(Pass(), (std::vector<std::string>{"Cursor(0.5, 0.5, 0, 0x80)", "Frame"}));
     m_input->mice.push_back(Mouse(0, 0, 0, {0}));
@@ -254,7 +254,7 @@ TEST_F(GameAppTest, TheResetPassCentresExactlyAndForgetsHeldButtons) {
 
 TEST_F(GameAppTest, JoystickPasses) {
     Start();
-    m_app.SetInputDevice(CGameApp::kInputJoystick);
+    m_app.SetInputDevice(CGameInput::kInputJoystick);
     platform::JoystickState low;
     low.x = -1000;
     low.y = -1000;
@@ -273,7 +273,7 @@ TEST_F(GameAppTest, JoystickPasses) {
 
 TEST_F(GameAppTest, AnUnreadableJoystickCentresTheCursorAndIsAskedBackBoundedly) {
     Start();
-    m_app.SetInputDevice(CGameApp::kInputJoystick);
+    m_app.SetInputDevice(CGameInput::kInputJoystick);
     m_input->joystickReadable = false;
     m_input->acquireResult = platform::AcquireResult::InputLost;
     EXPECT_EQ(Pass(), (std::vector<std::string>{"Cursor(0.5, 0.5, 0, 0x0)", "Frame"}));
@@ -312,7 +312,7 @@ TEST_F(GameAppTest, StartUpOpensTheDisplayFullScreenAt800x600) {
     EXPECT_EQ(device->GetParameters().backBufferWidth, 800u);
     EXPECT_EQ(device->GetParameters().backBufferHeight, 600u);
     EXPECT_EQ(m_input->mouseAcquires, 1);
-    EXPECT_FALSE(IsDeveloperMode());
+    EXPECT_FALSE(m_app.IsDeveloperMode());
     Pass();
     const auto& calls = m_backEnd.Calls();
     ASSERT_GE(calls.size(), 4u);
@@ -368,7 +368,7 @@ TEST_F(GameAppTest, LosingTheKeyboardClosesOnlyAFullScreenDisplay) {
 }
 
 TEST_F(GameAppTest, KeysDuringStartUpGoNowhere) {
-    CGameDlg window;
+    CGameDlg window(m_app);
     ASSERT_EQ(CGfxEngine::Get(), nullptr);
     window.OnKeyDown({'A', 'a'});
     window.OnKeyDown({platform::kVkF8, 0});
@@ -446,7 +446,7 @@ TEST_F(GameAppTest, AnEnvironmentThatMakesTheEditorSetsTheDeveloperFlag) {
         return environment;
     }());
     ASSERT_TRUE(app.InitInstance());
-    EXPECT_TRUE(IsDeveloperMode());
+    EXPECT_TRUE(app.IsDeveloperMode());
     ASSERT_NE(dynamic_cast<SpyScreen*>(app.GetTopObject()), nullptr);
     m_backEnd.Calls().clear();
     app.OnIdle(0);
@@ -497,7 +497,7 @@ TEST_F(GameAppTest, ControlOptionsSwitchToTheControllerAndBindItsButtons) {
     EXPECT_EQ(controls->GetDeviceList()->GetCurrent(), 0);
     controls->SetFocus(3);
     game->OnKeyDown(CGuiWidget::kKeyRight, 0);
-    EXPECT_EQ(m_app.GetInputDevice(), CGameApp::kInputJoystick);
+    EXPECT_EQ(m_app.GetInputDevice(), CGameInput::kInputJoystick);
 
     game->ShowScreen(CMainStage::kScreenSpells);
     auto* spells = dynamic_cast<CMenuSpells*>(game->GetScreen());
@@ -518,7 +518,7 @@ TEST_F(GameAppTest, ControlOptionsSwitchToTheControllerAndBindItsButtons) {
     EXPECT_EQ(controls->GetDeviceList()->GetCurrent(), 1);
     controls->SetFocus(3);
     game->OnKeyDown(CGuiWidget::kKeyLeft, 0);
-    EXPECT_EQ(m_app.GetInputDevice(), CGameApp::kInputMouse);
+    EXPECT_EQ(m_app.GetInputDevice(), CGameInput::kInputMouse);
 
     m_input->joystickPresent = false;
     game->ShowScreen(CMainStage::kScreenControls);

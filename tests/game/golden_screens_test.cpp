@@ -29,6 +29,7 @@
 #include "gfx/gui/gui_widget.h"
 #include "gfx/scene/scene.h"
 #include "platform/classlib/crt_rand.h"
+#include "tests/game/game_test_context.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/gl_engine_fixture.h"
@@ -68,7 +69,7 @@ protected:
         }
         m_font.reset(startUp.TakeFont());
         CGuiWidget::SetDefaultFont(m_font.get());
-        m_game = std::make_unique<CMainStage>(false);
+        m_game = std::make_unique<CMainStage>(TestGameContext(), false);
     }
     void TearDown() override {
         m_game.reset();

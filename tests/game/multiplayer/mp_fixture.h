@@ -10,6 +10,7 @@
 #include "foundation/global_folder.h"
 #include "foundation/script_cache.h"
 #include "game/screens/main_stage.h"
+#include "tests/game/game_engine_test.h"
 #include "tests/net/net_test_support.h"
 #include "tests/support/cached_script.h"
 #include "tests/support/captured_messages.h"
@@ -22,7 +23,7 @@ using nettest::Bytes;
 // The game object with what the messages make it do written down.
 class SpyGame : public CMainStage {
 public:
-    SpyGame() : CMainStage(false) {}
+    SpyGame() : CMainStage(TestGameContext(), false) {}
     using CMainStage::SendShot;
 
     void StartLevel(int32_t level) override {
@@ -93,6 +94,6 @@ protected:
     std::unique_ptr<SpyGame> m_game;
 };
 
-using GameFixture = GameFixtureOn<testing::Test>;
+using GameFixture = GameFixtureOn<GameEngineTest>;
 
 }  // namespace mptest

@@ -25,6 +25,7 @@
 #include "gfx/scene/scene.h"
 #include "gfx/scene/transformation.h"
 #include "net/net_archive_socket.h"
+#include "tests/game/game_test_context.h"
 #include "tests/gfx/texture_test_support.h"
 #include "tests/support/cached_script.h"
 
@@ -33,7 +34,7 @@ namespace {
 // The play class with its partner messages written down.
 class FiringStage : public CPlayStage {
 public:
-    FiringStage() : CPlayStage(false) {}
+    FiringStage() : CPlayStage(TestGameContext(), false) {}
 
     std::vector<std::string> m_log;
 

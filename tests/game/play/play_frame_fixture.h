@@ -11,6 +11,7 @@
 #include "game/play/play_stage.h"
 #include "gfx/scene/camera.h"
 #include "net/net_archive_socket.h"
+#include "tests/game/game_test_context.h"
 #include "tests/gfx/texture_test_support.h"
 #include "tests/support/cached_script.h"
 #include "tests/support/fake_clock.h"
@@ -18,7 +19,7 @@
 // The play class with its sounds and its messages to the partner written down.
 class FrameStage : public CPlayStage {
 public:
-    FrameStage() : CPlayStage(false) {}
+    FrameStage() : CPlayStage(TestGameContext(), false) {}
     // The partner's readiness arrives while the level loads.
     void LoadLevel(const CString& name, bool skipPathBuild) override {
         CPlayStage::LoadLevel(name, skipPathBuild);

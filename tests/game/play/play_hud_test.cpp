@@ -21,6 +21,7 @@
 #include "gfx/scene/scene.h"
 #include "gfx/scene/transformation.h"
 #include "net/net_archive_socket.h"
+#include "tests/game/game_test_context.h"
 #include "tests/gfx/texture_test_support.h"
 #include "tests/support/cached_script.h"
 
@@ -35,7 +36,7 @@ protected:
         CacheScript("config", "");
         // The full orb's picture is described here, as in the game's data.
         CacheScript("energy", "bitmap { name \"gui_energy_20\" map \"orb.tga\" size 64 64 }\n");
-        m_stage = std::make_unique<CPlayStage>(false);
+        m_stage = std::make_unique<CPlayStage>(TestGameContext(), false);
     }
     void TearDown() override {
         m_stage.reset();
@@ -383,7 +384,7 @@ protected:
         m_previousFont = CGuiWidget::GetDefaultFont();
         CGuiWidget::SetDefaultFont(&m_font);
         m_stage.reset();
-        m_stage = std::make_unique<CPlayStage>(false);
+        m_stage = std::make_unique<CPlayStage>(TestGameContext(), false);
     }
     void TearDown() override {
         PlayHudTest::TearDown();

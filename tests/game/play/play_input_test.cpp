@@ -61,7 +61,7 @@ TEST_F(PlayInputTest, KeysActOnlyInARunningLevel) {
         m_stage->m_inventory[2] = 1;
         c.state(*m_stage);
         Key('D');
-        Key(CPlayStage::kWheelUp);
+        Key(kCodeWheelDown);
         EXPECT_EQ(m_stage->m_dodgingRight, c.acts);
         EXPECT_EQ(m_stage->m_currentAttackSpell, c.acts ? 2 : 1);
         if (m_stage->m_paused) {
@@ -85,9 +85,9 @@ TEST_F(PlayInputTest, EachBindingOfAKeyActs) {
     EXPECT_EQ(m_stage->m_messageCode, 1);
     EXPECT_FLOAT_EQ(m_stage->m_mana, 90);
     // The wheel cycles the owned attack spells and the empty hand; the fire button fires.
-    Key(CPlayStage::kWheelUp);
+    Key(kCodeWheelDown);
     EXPECT_EQ(m_stage->m_currentAttackSpell, 0);
-    Key(CPlayStage::kWheelDown);
+    Key(kCodeWheelUp);
     EXPECT_EQ(m_stage->m_currentAttackSpell, 1);
     Key(CGameSettings::kMouseLeft);
     EXPECT_EQ(m_stage->m_statistics.GetShots(), 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/global_folder.h"
+#include "tests/game/game_engine_test.h"
 #include "tests/support/cached_script.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/temp_dir.h"
@@ -21,7 +22,7 @@ namespace {
 // The play class with its sounds written down.
 class SpellStage : public CPlayStage {
 public:
-    SpellStage() : CPlayStage(false) {}
+    SpellStage() : CPlayStage(TestGameContext(), false) {}
     std::vector<std::string> m_sounds;
 
 protected:
@@ -34,7 +35,7 @@ constexpr float kHitDefence = 2.0f;
 // A play stage over a spell table: attack spell 1 costs 10 and 2 costs 30; shield 7 costs 20
 // for 3 seconds (hit factor 0.5, spell factor 0.25), shield 8 costs 40 for 5 seconds (0.1, 0.2);
 // shields 9 and 10 cost nothing and change no factor, for 3,000,000 and -5 seconds.
-class PlayStageSpellTest : public testing::Test {
+class PlayStageSpellTest : public GameEngineTest {
 protected:
     void SetUp() override {
         m_previous = std::filesystem::current_path();

@@ -22,6 +22,7 @@
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
 #include "tests/foundation/ldr_test_fixture.h"
+#include "tests/game/game_test_context.h"
 #include "tests/gfx/recording_fixture.h"
 #include "tests/support/fake_clock.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 class PlayedStage : public CPlayStage {
 public:
-    PlayedStage() : CPlayStage(false) {}
+    PlayedStage() : CPlayStage(TestGameContext(), false) {}
 
 protected:
     void PlaySound(const char* /*name*/) override {}

@@ -13,6 +13,7 @@
 #include "game/screens/main_stage.h"
 #include "gfx/gui/gui_button.h"
 #include "gfx/gui/gui_screen.h"
+#include "tests/game/game_engine_test.h"
 #include "tests/support/cached_script.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/temp_dir.h"
@@ -22,7 +23,7 @@ using Log = std::vector<std::string>;
 // The game object with its sounds and quit requests written down.
 class SpyStage : public CMainStage {
 public:
-    explicit SpyStage(Log& log) : CMainStage(false), m_log(log) {}
+    explicit SpyStage(Log& log) : CMainStage(TestGameContext(), false), m_log(log) {}
     void Open(CScreen* screen) { OpenScreen(screen); }
     void SetVolume(int percent) override {
         m_log.push_back("music volume " + std::to_string(percent));
@@ -98,7 +99,7 @@ protected:
     std::unique_ptr<SpyStage> m_game;
 };
 
-using MainStageTest = MainStageTestOn<::testing::Test>;
+using MainStageTest = MainStageTestOn<GameEngineTest>;
 
 // The label texts of a menu screen's items, in focus order.
 inline std::vector<std::string> ItemTexts(const CGuiScreen* screen) {

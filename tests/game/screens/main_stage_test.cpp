@@ -61,8 +61,14 @@ TEST_F(MainStageTest, StartsOnTheMainMenuWithTheBorderAndNoProfiles) {
     EXPECT_EQ(m_game->GetPlayers(), nullptr);
     EXPECT_TRUE(m_game->GetBorder()->IsVisible());
     EXPECT_TRUE(m_game->m_menuFlythrough);
-    // No data tree: only the music is missing.
-    EXPECT_EQ(CapturedMessages::Texts(), std::vector<std::string>{"File not found: music00.mp3"});
+    // No data tree: beside the textures without files, only the music is missing.
+    std::vector<std::string> others;
+    for (const std::string& text : CapturedMessages::Texts()) {
+        if (text.rfind("Texture ", 0) != 0) {
+            others.push_back(text);
+        }
+    }
+    EXPECT_EQ(others, std::vector<std::string>{"File not found: music00.mp3"});
 }
 
 TEST_F(MainStageTest, KeysGoToTheOpenScreenWithTheMenuSounds) {
