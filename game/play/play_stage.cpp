@@ -97,17 +97,19 @@ bool CPlayStage::TogglePause() {
 
 void CPlayStage::ClearLevelEnd() {
     m_connectionLost = false;
-    m_levelEnded = false;
-    m_waitingForKey = false;
-    m_levelEndDone = false;
+    if (IsLevelEnded()) {
+        m_phase = LevelPhase::kOver;
+    }
 }
 
-void CPlayStage::LevelStart(CPlayer* profile, const CString& levelName) {
-    CloseChat();
-    HideSpellIcons();
-    m_currentAttackSpell = 1;
-    m_menuFlythrough = false;
-    m_inLevel = false;
+void CPlayStage::EndRide() {
+    if (IsRunning()) {
+        m_phase = LevelPhase::kEnding;
+    }
+}
+
+void CPlayStage::ResetLevelPhase() {
+    m_phase = LevelPhase::kIdle;
     m_dodgingLeft = false;
     m_dodgingRight = false;
     m_shaking = false;
@@ -115,11 +117,15 @@ void CPlayStage::LevelStart(CPlayer* profile, const CString& levelName) {
     m_paused = false;
     m_pauseRequested = false;
     m_pathFinished = false;
-    m_countingDown = false;
-    m_peerPrepared = false;
     m_waitingToRespawn = false;
-    m_finishAtNextScore = false;
-    m_running = false;
+}
+
+void CPlayStage::LevelStart(CPlayer* profile, const CString& levelName) {
+    CloseChat();
+    HideSpellIcons();
+    m_currentAttackSpell = 1;
+    ResetLevelPhase();
+    m_peerPrepared = false;
     m_selectedShield = 0;
     // A connection reported lost before this level is of no use to it.
     if (m_connectionLost) {
@@ -149,9 +155,8 @@ void CPlayStage::LevelStart(CPlayer* profile, const CString& levelName) {
                                                {GetKeyName(m_keyLeft), GetKeyName(m_keyRight)})
                                    .c_str());
     m_statistics.SetPathLength(HasRideablePath() ? GetPathHolder().GetPath()->GetEndTime() : 0);
-    m_inLevel = true;
+    m_phase = LevelPhase::kCountdown;
     LoadDifficulty();
-    m_countingDown = true;
     ShowCentreText("getready");
     bool waitForPeer = false;
     if (IsConnected()) {
@@ -182,19 +187,10 @@ void CPlayStage::NewGame() {
     m_hud.m_chatLineLabel->Hide();
     m_chatLineShown = false;
     CloseChat();
-    m_inLevel = false;
-    m_dodgingLeft = false;
-    m_dodgingRight = false;
-    m_shaking = false;
-    m_playerLost = false;
-    m_paused = false;
-    m_pauseRequested = false;
-    m_pathFinished = false;
-    m_countingDown = false;
-    m_running = false;
+    ResetLevelPhase();
     ClearLevelEnd();
     CPlayerState::NewGame();
-    m_menuFlythrough = true;
+    m_phase = LevelPhase::kFlythrough;
     m_newGame = true;
     m_pathSpeed = GetPathHolder().pathSpeed;
     Tick();
@@ -203,12 +199,12 @@ void CPlayStage::NewGame() {
 
 void CPlayStage::OnFrame() {
     Tick();
-    if (m_paused || m_levelEnded) {
+    if (m_paused || IsLevelEnded()) {
         return;
     }
-    if (m_menuFlythrough) {
+    if (m_phase == LevelPhase::kFlythrough) {
         RideFlythrough();
-    } else if (!m_inLevel || !LevelFrame(float(GetDelta()))) {
+    } else if (!IsInLevel() || !LevelFrame(float(GetDelta()))) {
         return;
     }
     AnimateHud();
@@ -216,18 +212,18 @@ void CPlayStage::OnFrame() {
 
 bool CPlayStage::LevelFrame(float delta) {
     // A partner lost while the countdown waits for it ends the level.
-    if (m_countingDown && m_connectionLost) {
-        m_countingDown = false;
+    if (m_phase == LevelPhase::kCountdown && m_connectionLost) {
+        m_phase = LevelPhase::kEnding;
     }
-    if (m_countingDown) {
+    if (m_phase == LevelPhase::kCountdown) {
         UpdateSpellIcons();
         UpdateStartCountdown();
         return true;
     }
-    if (m_running) {
+    if (IsRunning()) {
         return RideFrame(delta);
     }
-    if ((m_playerLost || m_pathFinished || m_connectionLost) && !m_levelEndDone) {
+    if (m_phase == LevelPhase::kEnding) {
         EndingFrame(delta);
     }
     return true;
@@ -250,9 +246,7 @@ void CPlayStage::EndingFrame(float delta) {
     if (!m_paused) {
         TogglePause();
     }
-    m_levelEnded = true;
-    m_waitingForKey = true;
-    m_levelEndDone = true;
+    m_phase = LevelPhase::kWaitingForKey;
 }
 
 void CPlayStage::AnimateHud() {
@@ -332,7 +326,7 @@ void CPlayStage::OnPlayerDied() {
         return;
     }
     m_playerLost = true;
-    m_running = false;
+    EndRide();
     m_levelEndTime = 0;
 }
 
@@ -340,8 +334,7 @@ void CPlayStage::UpdateStartCountdown() {
     const std::optional<int64_t> remaining = m_countdown.Step(GetNow());
     CGfx2DText& centre = *m_hud.m_centreLabel;
     if (remaining && *remaining <= 0) {
-        m_running = true;
-        m_countingDown = false;
+        m_phase = LevelPhase::kRunning;
         centre.SetText("");
         centre.Hide();
         m_levelEndTime = 0;

@@ -54,7 +54,7 @@ void CPlayStage::ShowHud() {
     m_hud.m_panel->Show();
     m_hud.m_manaOrb->Show();
     m_hud.m_energyBar->Show();
-    if (m_inLevel && m_running && IsConnected()) {
+    if (IsRunning() && IsConnected()) {
         m_hud.m_remoteCursor->Show();
     }
     m_hud.m_scoreLabel->Show();
@@ -62,7 +62,7 @@ void CPlayStage::ShowHud() {
     m_hud.m_spellMessageLabel->Show();
     m_hud.m_shieldSecondsLabel->Show();
     m_hud.m_centreLabel->Show();
-    if (m_inLevel) {
+    if (IsInLevel()) {
         UpdateSpellIcons();
     } else {
         HideSpellIcons();
@@ -114,10 +114,9 @@ void CPlayStage::AddScore(int32_t points, CGfxNode* source) {
     CPlayerState::AddScore(points, source);
     m_hud.m_scoreLabel->SetText(ScoreText());
     ShowPopup(Decimal(points), source, 0.3f, 1.0f, 0.3f);
-    if (m_finishAtNextScore) {
-        m_finishAtNextScore = false;
+    if (m_phase == LevelPhase::kAtPathEnd) {
         m_pathFinished = true;
-        m_running = false;
+        m_phase = LevelPhase::kEnding;
     }
 }
 

@@ -82,15 +82,15 @@ CString FittingEnd(CGfx2DText& label, const CString& text, float room) {
 }  // namespace
 
 void CPlayStage::OnKeyDown(uint32_t code, uint32_t character) {
-    if (m_waitingForKey) {
-        m_waitingForKey = false;
+    if (m_phase == LevelPhase::kWaitingForKey) {
+        m_phase = LevelPhase::kEnded;
         m_statistics.HideScreen();
         return;
     }
     if (m_chatTyping && TypeChat(code, uint8_t(character))) {
         return;
     }
-    if (!m_inLevel || !m_running || m_paused) {
+    if (!IsRunning() || m_paused) {
         return;
     }
     // A key may be bound to several functions; it does each of them.
@@ -173,7 +173,7 @@ void CPlayStage::CloseChat() {
 void CPlayStage::OnKeyUp(uint32_t /*code*/, uint32_t /*character*/) {}
 
 void CPlayStage::OnCursor(float x, float y, float wheel, uint32_t buttons) {
-    if (m_paused || m_waitingToRespawn || !m_inLevel || !m_running) {
+    if (m_paused || m_waitingToRespawn || !IsRunning()) {
         return;
     }
     CGuiCursor::MoveTo(x, y, wheel, buttons);

@@ -23,7 +23,7 @@ void CPlayStage::SendGamePrepared() {
         m_countdown.Signal();
         return;
     }
-    if (m_countingDown) {
+    if (m_phase == LevelPhase::kCountdown) {
         m_partnerEstablished = true;
         m_countdown.Signal();
         QueueGamePrepared();

@@ -108,15 +108,14 @@ bool CPlayStage::RideFrame(float delta) {
     // Without a path to ride the level stands at its start until it is lost or left.
     const bool atEnd = rideable && end <= m_pathPosition;
     if (atEnd) {
-        m_finishAtNextScore = true;
+        m_phase = LevelPhase::kAtPathEnd;
         m_pathPosition = end;
         PlaceCameraOnPath();
         // A world's last level waits at the path's end for the next points; with nothing left
         // ahead to score from, it would wait for ever, so it ends now.
         if (!IsWorldEndLevel(m_levelNumber) || !ScoreRemainsAhead()) {
-            m_finishAtNextScore = false;
             m_pathFinished = true;
-            m_running = false;
+            m_phase = LevelPhase::kEnding;
             return false;
         }
     } else if (rideable) {
