@@ -142,8 +142,7 @@ public:
         m_ready = m_engine.GetDisplay()->CreateDevice(1, 800, 600);
         m_stage = std::make_unique<BenchStage>();
         m_stage->LevelStart(nullptr, level);
-        m_stage->m_countingDown = false;
-        m_stage->m_running = true;
+        m_stage->SetLevelPhase(LevelPhase::kRunning);
         if (!host) {
             CCombatHost::SetCurrent(nullptr);
         }

@@ -55,7 +55,7 @@ void Require(CArchive& archive, bool check) {
 }
 
 bool InRunningLevel(const CMainStage& game) {
-    return game.m_inLevel && !game.m_levelEnded;
+    return game.IsInLevel() && !game.IsLevelEnded();
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ void CMPLoadLevel::Execute(CMainStage& game, CPlayerState& state) {
     SetCurrentDifficulty(static_cast<int16_t>(m_difficulty));
     // The host restarts a level as a new game; the same level again while one runs here is that
     // restart, and starts a new game here too.
-    if (game.m_inLevel && m_level == state.m_levelNumber) {
+    if (game.IsInLevel() && m_level == state.m_levelNumber) {
         state.m_newGame = true;
     }
     game.StartLevel(m_level);
@@ -137,7 +137,7 @@ const CRuntimeClass* CMPGamePrepared::GetRuntimeClass() const {
 
 void CMPGamePrepared::Execute(CMainStage& game, CPlayerState& /*state*/) {
     // Readiness means something only while this side's countdown waits.
-    if (game.m_inLevel && game.m_countingDown) {
+    if (game.IsCountingDown()) {
         game.SendGamePrepared();
     }
 }
@@ -208,7 +208,7 @@ void CMPStateUpdate::Serialize(CArchive& archive) {
 }
 
 void CMPStateUpdate::Execute(CMainStage& game, CPlayerState& /*state*/) {
-    if (!game.m_inLevel) {
+    if (!game.IsInLevel()) {
         return;
     }
     game.OnRemoteState(m_score, m_mana, m_energy);

@@ -22,6 +22,30 @@
 class CGfxNode;
 class CPlayer;
 
+// Where the play class stands in a level's life; it is in one phase at a time. The phases of a
+// level come in this order, from the countdown to the end.
+enum class LevelPhase {
+    // Neither a level nor the menu ride: the play class before the game object starts the ride.
+    kIdle,
+    // The menu background ride.
+    kFlythrough,
+    // A level is loaded and counts its start down.
+    kCountdown,
+    // The player rides the path.
+    kRunning,
+    // A world's last level held at its path's end: the next points end it.
+    kAtPathEnd,
+    // The ride has stopped (the player lost, the path finished or the connection was lost) and
+    // the level's end text stands.
+    kEnding,
+    // The end text has stood; the statistics wait for a key.
+    kWaitingForKey,
+    // The key came; the game object has yet to take the level's end.
+    kEnded,
+    // The game object has taken the level's end; the level stays loaded behind its menus.
+    kOver,
+};
+
 // The play class: runs a level on the camera path with the player state, the game clock and the
 // settings, and rides the menu background while no level runs. The game object derives from it
 // and adds the menus. The stage, the cursor and the music player are virtual bases that the most
@@ -117,12 +141,33 @@ public:
     bool DodgeRightStep(float delta);
     // One frame of the shake; false once it has ended.
     bool ShakeStep(float delta);
-    // Forgets a level's end: connection lost, level ended and waiting for a key. A level start
-    // and a new game do it, and the game object when it leaves a network game.
+    // Forgets a level's end: the lost connection, and an end shown or waiting for a key becomes
+    // one the game object has taken. A level start and a new game do it, and the game object when
+    // it leaves a network game.
     void ClearLevelEnd();
+    // The ride stops and the level shows its end; a level that does not ride keeps its phase. The
+    // game object does it when the connection is lost.
+    void EndRide();
+
+    LevelPhase GetLevelPhase() const { return m_phase; }
+    // The game object moves a level on once it has taken its end; tests and benchmarks skip to a
+    // phase with it.
+    void SetLevelPhase(LevelPhase phase) { m_phase = phase; }
+    // A level is loaded: from its countdown until a new game returns to the menu ride.
+    bool IsInLevel() const { return m_phase >= LevelPhase::kCountdown; }
+    // The player moves along the path, or waits at a world's last path end for the next points.
+    bool IsRunning() const {
+        return m_phase == LevelPhase::kRunning || m_phase == LevelPhase::kAtPathEnd;
+    }
+    // The end text has stood and the game object has not yet taken the level's end.
+    bool IsLevelEnded() const {
+        return m_phase == LevelPhase::kWaitingForKey || m_phase == LevelPhase::kEnded;
+    }
     // A level is loaded and has not yet shown its end: counting down, running or showing its end
     // text. Its frame ends it on a lost connection.
-    bool IsLevelPlaying() const { return m_inLevel && !m_levelEndDone; }
+    bool IsLevelPlaying() const {
+        return m_phase >= LevelPhase::kCountdown && m_phase <= LevelPhase::kEnding;
+    }
     // The last levels of the five worlds: 3, 7, 12 and 16.
     static bool IsWorldEndLevel(int32_t level);
     // The level's path can be ridden: built and of a length above 0.
@@ -158,7 +203,7 @@ public:
 
     int32_t GetTime() const override { return static_cast<int32_t>(GetNow()); }
     int32_t GetFrameDelta() const override { return static_cast<int32_t>(GetDelta()); }
-    bool IsCountingDown() const override { return m_countingDown; }
+    bool IsCountingDown() const override { return m_phase == LevelPhase::kCountdown; }
     // A text rising and fading over the source's place on the screen, or the screen's centre
     // without one.
     void ShowPopup(const CGfxString& text, CGfxNode* source, float r, float g, float b) override;
@@ -185,22 +230,18 @@ public:
     // Not owned: one of the game object's profiles, or null.
     CPlayer* m_currentProfile = nullptr;
 
-    bool m_menuFlythrough = false;
-    bool m_inLevel = false;
+    // How the level ended, kept after its end for the game object: the player died for good, or
+    // the path was ridden to its end.
     bool m_playerLost = false;
-    bool m_paused = false;
-    bool m_levelEnded = false;
-    bool m_waitingForKey = false;
     bool m_pathFinished = false;
-    bool m_countingDown = false;
-    bool m_running = false;
+    bool m_paused = false;
+    // The partner is gone; it is told in the menus as well as in a level.
     bool m_connectionLost = false;
     bool m_dodgingLeft = false;
     bool m_dodgingRight = false;
     bool m_shaking = false;
+    // A competitive network death, for 5000 ms.
     bool m_waitingToRespawn = false;
-    // On a world's last level the end of the path ends the level at the next score.
-    bool m_finishAtNextScore = false;
     // timeGetTime of a competitive death.
     uint32_t m_respawnTime = 0;
     float m_levelEndTime = 0;
@@ -270,12 +311,14 @@ private:
     // Puts the camera on the path, turned by the cursor.
     void PlaceCameraOnPath();
     void ShowCentreText(const char* key);
+    // Back to no phase with no end, no pause, dodge, shake or respawn wait: the state a level
+    // start and a new game both begin from.
+    void ResetLevelPhase();
 
     const CGameContext m_context;
     CHighscoreTables m_highscores;
     CPlayHud m_hud;
     // The pause asked for by the last TogglePause; a network game keeps running behind it.
     bool m_pauseRequested = false;
-    // The level's end text has stood and the game object has been told.
-    bool m_levelEndDone = false;
+    LevelPhase m_phase = LevelPhase::kIdle;
 };

@@ -76,7 +76,7 @@ CMainStage::CMainStage(const CGameContext& context, bool quality) : CPlayStage(c
         engine->GetCameras()->SetActive(true);
     }
     m_screen = new CMenuMain(this);
-    m_menuFlythrough = true;
+    SetLevelPhase(LevelPhase::kFlythrough);
     StartFlythrough(1.0f);
     m_levelNumber = 0;
     ReadProfiles();
@@ -165,7 +165,7 @@ void CMainStage::OnKeyDown(uint32_t code, uint32_t character) {
             m_screen->Command(-1);
             return;
         }
-        if ((m_countingDown || m_running) && !m_paused) {
+        if ((IsCountingDown() || IsRunning()) && !m_paused) {
             TogglePause();
             HideHud();
             ShowMainMenu();
@@ -210,20 +210,20 @@ void CMainStage::OnFrame() {
     if (m_screen) {
         m_screen->OnFrame();
     }
-    if (m_connectionLost && !m_levelEnded && !IsLevelPlaying()) {
+    if (m_connectionLost && !IsLevelEnded() && !IsLevelPlaying()) {
         LeaveLostNetworkMenu();
         return;
     }
-    if (!m_levelEnded) {
+    if (!IsLevelEnded()) {
         return;
     }
     HideHud();
     m_border->Show();
-    if (m_waitingForKey) {
+    if (GetLevelPhase() == LevelPhase::kWaitingForKey) {
         m_statistics.ShowScreen(m_currentProfile);
         return;
     }
-    m_levelEnded = false;
+    SetLevelPhase(LevelPhase::kOver);
     if (m_connectionLost) {
         ReturnToRide();
         ShowScreen(kScreenMain);
@@ -241,14 +241,14 @@ void CMainStage::OnFrame() {
 void CMainStage::WatchUnansweredPeer() {
     CNetArchiveSocket* connection = PartnerConnection(*this);
     // Setting the timeout restarts its count, so it changes only when the wait begins or ends.
-    const uint32_t timeout = m_countingDown && !m_partnerEstablished ? kAnswerTimeoutMs : 0;
+    const uint32_t timeout = IsCountingDown() && !m_partnerEstablished ? kAnswerTimeoutMs : 0;
     if (connection && connection->GetIdleTimeout() != timeout) {
         connection->SetIdleTimeout(timeout);
     }
 }
 
 void CMainStage::ReturnToRide() {
-    if (m_inLevel) {
+    if (IsInLevel()) {
         HideHud();
         NewGame();
         Play(kMenuMusic);
@@ -325,7 +325,7 @@ void CMainStage::ReleaseDeletedPlayer(CPlayer* profile) {
 void CMainStage::OnConnectionLost() {
     CloseChat();
     m_connectionLost = true;
-    m_running = false;
+    EndRide();
     m_levelEndTime = 0;
 }
 

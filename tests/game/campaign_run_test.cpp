@@ -142,13 +142,13 @@ protected:
         uint32_t lastShot = 0;
         for (int frame = 0; frame < kMostFrames; ++frame) {
             m_clock.Advance(kFrameMillis);
-            if (stage.m_levelEnded) {
+            if (stage.IsLevelEnded()) {
                 return true;
             }
-            if (fires && stage.m_running) {
+            if (fires && stage.IsRunning()) {
                 TakeUpASpell(stage);
             }
-            if (fires && stage.m_running && stage.m_targetHandle.Get() &&
+            if (fires && stage.IsRunning() && stage.m_targetHandle.Get() &&
                 m_clock.Now() - lastShot >= kFireMillis) {
                 stage.OnKeyDown(stage.m_keyFire, 0);
                 lastShot = m_clock.Now();

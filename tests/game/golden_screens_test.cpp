@@ -115,10 +115,10 @@ protected:
         ExpectLooksLikeGolden(ReadFrame(), "tests/game/golden/level_loading.png");
         Frames(1);
         ASSERT_TRUE(CapturedMessages::Texts().empty()) << CapturedMessages::Texts().front();
-        for (int i = 0; i < 100 && !m_game->m_running; ++i) {
+        for (int i = 0; i < 100 && !m_game->IsRunning(); ++i) {
             Frames(1, kLongFrameMillis);
         }
-        ASSERT_TRUE(m_game->m_running) << "the countdown ends";
+        ASSERT_TRUE(m_game->IsRunning()) << "the countdown ends";
     }
 
     FakeClock m_clock{100000};

@@ -326,7 +326,7 @@ TEST_F(MPCommandTest, MessagesOutOfRoleOrStateAreIgnored) {
     const std::vector<Case> cases = {
         {"load level on the host", [](mptest::SpyGame& g) { g.m_host = true; },
          Frame(NetBodyByName("CMPLoadLevel", Concat({I32(2), I32(1), U32(1)}))),
-         [](mptest::SpyGame& g) { return g.log.empty() && !g.m_inLevel; }},
+         [](mptest::SpyGame& g) { return g.log.empty() && !g.IsInLevel(); }},
         {"give spell outside a level", [](mptest::SpyGame& g) { g.m_cooperative = true; },
          Frame(NetBodyByName("CMPGiveSpell", I32(3))),
          [](mptest::SpyGame& g) { return g.log.empty(); }},
@@ -372,13 +372,12 @@ TEST_F(MPCommandTest, OnlyAnUnansweredPeersSilenceCounts) {
     EXPECT_TRUE(m_game->m_partnerEstablished);
     m_game->OnFrame();
     EXPECT_EQ(connection->GetIdleTimeout(), 0u);
-    m_game->m_countingDown = false;
-    m_game->m_running = true;
+    m_game->SetLevelPhase(LevelPhase::kRunning);
     m_game->OnFrame();
     EXPECT_EQ(connection->GetIdleTimeout(), 0u);
     // A restart waits for the partner's answer again, and its silence still does not count.
     m_game->ShowScreen(CMainStage::kScreenRestart);
     m_game->OnFrame();
-    EXPECT_TRUE(m_game->m_countingDown);
+    EXPECT_TRUE(m_game->IsCountingDown());
     EXPECT_EQ(connection->GetIdleTimeout(), 0u);
 }

@@ -56,12 +56,11 @@ TEST_F(CursorExchangeTest, OnlyRunningFramesSend) {
     m_game->StartLevel(0);
     connection->TakeSent();
     EXPECT_EQ(sends(), 0) << "countdown";
-    m_game->m_countingDown = false;
-    m_game->m_running = true;
+    m_game->SetLevelPhase(LevelPhase::kRunning);
     // 600 ms: a send after each 120 ms.
     EXPECT_EQ(sends(), 5) << "running";
-    m_game->m_running = false;
     m_game->m_pathFinished = true;
+    m_game->SetLevelPhase(LevelPhase::kEnding);
     EXPECT_EQ(sends(), 0) << "level end";
 }
 

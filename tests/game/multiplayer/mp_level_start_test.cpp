@@ -75,7 +75,7 @@ TEST_F(LevelStartTraceTest, TheJoinerStartsTheHostsLevelAndWaitsForTheAnswer) {
     EXPECT_EQ(m_game->m_levelNumber, 2);
     EXPECT_EQ(GetCurrentDifficulty(), 1);
     EXPECT_TRUE(m_game->m_cooperative);
-    EXPECT_TRUE(m_game->m_countingDown);
+    EXPECT_TRUE(m_game->IsCountingDown());
     EXPECT_EQ(connection.TakeSent(), kJoinerStart);
     EXPECT_EQ(m_game->m_countdown.GetPhase(), CStartCountdown::Phase::kWaitingForPeer);
     connection.Feed(kHostAnswer);

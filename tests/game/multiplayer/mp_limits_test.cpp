@@ -88,8 +88,7 @@ TEST_F(ShotFloodTest, AFloodOfShotsStaysUnderTheCap) {
     m_game->StartLevel(0);
     // Far enough that no shot flies out of sight while the flood lasts.
     m_engine.GetScene()->GetEnvironment().SetViewDistance(100000);
-    m_game->m_countingDown = false;
-    m_game->m_running = true;
+    m_game->SetLevelPhase(LevelPhase::kRunning);
     CGfxCamera& camera = *m_engine.GetCameras();
     camera.SetPosition(CGfxVector(0, 0, 0));
     camera.SetAngles(0, 0, 0);
@@ -119,7 +118,7 @@ TEST_F(ShotFloodTest, AFloodOfShotsStaysUnderTheCap) {
         mostLive = std::max(mostLive, LiveRemoteShots());
     }
     EXPECT_FALSE(partner.IsConnectionLost());
-    EXPECT_TRUE(m_game->m_running);
+    EXPECT_TRUE(m_game->IsRunning());
     EXPECT_LE(mostLive, CMPShotLimit::kMostLive);
     EXPECT_EQ(mostLive, CMPShotLimit::kMostLive) << "the flood should have reached the ceiling";
     EXPECT_LE(made, CMPShotLimit::kBurst + kFrames * kFrameMs / CMPShotLimit::kShotIntervalMs);

@@ -91,7 +91,7 @@ protected:
             Frame(1);
         }
         Frame(4000);
-        ASSERT_TRUE(m_stage->m_running);
+        ASSERT_TRUE(m_stage->IsRunning());
     }
     std::string Centre() { return m_stage->GetHud().m_centreLabel->GetText(); }
     float CentreAlpha() {

@@ -93,8 +93,8 @@ TEST_F(PlayFrameTest, LevelStartShowsGetReadyAndTheHintWithTheKeyNames) {
     m_stage->m_keyLeft = 'A';
     m_stage->m_keyRight = 'D';
     m_stage->LevelStart(nullptr, "ride");
-    EXPECT_TRUE(m_stage->m_inLevel && m_stage->m_countingDown);
-    EXPECT_FALSE(m_stage->m_running);
+    EXPECT_TRUE(m_stage->IsInLevel() && m_stage->IsCountingDown());
+    EXPECT_FALSE(m_stage->IsRunning());
     EXPECT_EQ(Centre(), "Ready");
     EXPECT_TRUE(m_stage->GetHud().m_centreLabel->IsVisible());
     EXPECT_TRUE(m_stage->IsVisible());
@@ -132,8 +132,8 @@ TEST_F(PlayFrameTest, CountdownFramesBobAndGo) {
     for (const Step& s : steps) {
         SCOPED_TRACE(i++);
         Frame(s.advance);
-        EXPECT_EQ(m_stage->m_running, s.running);
-        EXPECT_EQ(m_stage->m_countingDown, !s.running);
+        EXPECT_EQ(m_stage->IsRunning(), s.running);
+        EXPECT_EQ(m_stage->IsCountingDown(), !s.running);
         EXPECT_EQ(Centre(), s.text);
         if (!s.running) {
             EXPECT_NEAR(CentreAlpha(), s.alpha, 1e-4);
@@ -164,12 +164,12 @@ TEST_F(PlayFrameTest, ThePauseStopsTheCountdown) {
     Frame(3000);
     EXPECT_TRUE(m_stage->TogglePause());
     Frame(60000);
-    EXPECT_TRUE(m_stage->m_countingDown);
+    EXPECT_TRUE(m_stage->IsCountingDown());
     EXPECT_FALSE(m_stage->TogglePause());
     Frame(999);
-    EXPECT_TRUE(m_stage->m_countingDown);
+    EXPECT_TRUE(m_stage->IsCountingDown());
     Frame(1);
-    EXPECT_TRUE(m_stage->m_running);
+    EXPECT_TRUE(m_stage->IsRunning());
 }
 
 TEST_F(PlayFrameTest, RideEasesToTheTargetSpeedAndEndsWonAtThePathEnd) {
@@ -187,7 +187,7 @@ TEST_F(PlayFrameTest, RideEasesToTheTargetSpeedAndEndsWonAtThePathEnd) {
     Frame(16);
     EXPECT_FALSE(m_stage->GetHud().m_hintLabel->IsVisible());
     EXPECT_NEAR(Camera().GetPositionVector()->z, m_stage->m_pathPosition, 0.5f);
-    while (m_stage->m_running) {
+    while (m_stage->IsRunning()) {
         Frame(500);
     }
     EXPECT_TRUE(m_stage->m_pathFinished);
@@ -196,11 +196,12 @@ TEST_F(PlayFrameTest, RideEasesToTheTargetSpeedAndEndsWonAtThePathEnd) {
     m_stage->m_sounds.clear();
     Frame(16);
     EXPECT_EQ(Centre(), "Done");
-    for (int i = 0; i < 200 && !m_stage->m_levelEnded; ++i) {
+    for (int i = 0; i < 200 && !m_stage->IsLevelEnded(); ++i) {
         Frame(16);
     }
     EXPECT_EQ(m_stage->m_sounds, std::vector<std::string>{"ing03"});
-    EXPECT_TRUE(m_stage->m_levelEnded && m_stage->m_waitingForKey && m_stage->m_paused);
+    EXPECT_EQ(m_stage->GetLevelPhase(), LevelPhase::kWaitingForKey);
+    EXPECT_TRUE(m_stage->IsLevelEnded() && m_stage->m_paused);
     EXPECT_FALSE(m_stage->GetHud().m_centreLabel->IsVisible());
     EXPECT_FLOAT_EQ(m_stage->m_statistics.GetPathReached(), kPathLength);
 }
@@ -210,7 +211,7 @@ TEST_F(PlayFrameTest, ALevelWithoutAPathOrSpeedIsNotWonOnItsFirstFrames) {
     for (int i = 0; i < 20; ++i) {
         Frame(1000);
     }
-    EXPECT_TRUE(m_stage->m_running);
+    EXPECT_TRUE(m_stage->IsRunning());
     EXPECT_FALSE(m_stage->m_pathFinished);
     EXPECT_FLOAT_EQ(m_stage->m_statistics.GetPathLength(), 0);
 
@@ -222,7 +223,7 @@ TEST_F(PlayFrameTest, ALevelWithoutAPathOrSpeedIsNotWonOnItsFirstFrames) {
     }
     EXPECT_EQ(m_stage->m_pathSpeed, 0);
     EXPECT_EQ(m_stage->m_pathPosition, 0);
-    EXPECT_TRUE(m_stage->m_running);
+    EXPECT_TRUE(m_stage->IsRunning());
 }
 
 TEST_F(PlayFrameTest, DodgesMoveTheCameraSidewaysForFifteenHundredMilliseconds) {
@@ -313,35 +314,34 @@ TEST_F(PlayFrameTest, TheLevelEndsOnceWhenLostOrWhenThePartnerIsGone) {
         if (c.connected) {
             m_stage->SendGamePrepared();
         }
-        for (int i = 0; i < 10 && !c.duringCountdown && !m_stage->m_running; ++i) {
+        for (int i = 0; i < 10 && !c.duringCountdown && !m_stage->IsRunning(); ++i) {
             Frame(1000);
         }
-        EXPECT_EQ(m_stage->m_running, !c.duringCountdown);
+        EXPECT_EQ(m_stage->IsRunning(), !c.duringCountdown);
         m_stage->m_energy = 100;
         m_stage->m_sounds.clear();
         if (c.lost) {
             m_stage->m_partnerEnergy = 0;
             m_stage->ChangeEnergy(-200);
             EXPECT_TRUE(m_stage->m_playerLost);
-            EXPECT_FALSE(m_stage->m_running);
+            EXPECT_FALSE(m_stage->IsRunning());
         }
         if (c.connectionLost) {
             m_stage->m_connectionLost = true;
-            m_stage->m_running = false;
+            m_stage->EndRide();
             m_stage->m_levelEndTime = 0;
         }
         Frame(16);
         EXPECT_EQ(Centre(), c.text);
-        EXPECT_FALSE(m_stage->m_countingDown);
+        EXPECT_FALSE(m_stage->IsCountingDown());
         EXPECT_EQ(m_stage->IsConnected(), c.connected && !c.connectionLost);
         int endings = 0;
         for (int i = 0; i < 400; ++i) {
             Frame(16);
-            if (m_stage->m_levelEnded) {
+            if (m_stage->IsLevelEnded()) {
                 ++endings;
                 // The game object shows the statistics and, after a key, goes on.
-                m_stage->m_levelEnded = false;
-                m_stage->m_waitingForKey = false;
+                m_stage->SetLevelPhase(LevelPhase::kOver);
             }
         }
         EXPECT_EQ(endings, 1);
@@ -361,7 +361,7 @@ TEST_F(PlayFrameTest, PauseInANetworkGameOnlyHidesTheCursorUntilResumed) {
         EXPECT_FALSE(m_stage->TogglePause());
         EXPECT_FALSE(m_stage->IsVisible());
         Frame(100);
-        EXPECT_TRUE(m_stage->m_running) << "the network game goes on";
+        EXPECT_TRUE(m_stage->IsRunning()) << "the network game goes on";
         EXPECT_FALSE(m_stage->TogglePause());
         EXPECT_TRUE(m_stage->IsVisible()) << "the aiming cursor comes back";
     }
@@ -394,7 +394,7 @@ TEST_F(PlayFrameTest, ReadinessHandshake) {
         for (int i = 0; i < 10; ++i) {
             Frame(1000);
         }
-        EXPECT_EQ(m_stage->m_countingDown, c.waitsAtStart);
+        EXPECT_EQ(m_stage->IsCountingDown(), c.waitsAtStart);
         if (c.waitsAtStart) {
             m_stage->SendGamePrepared();
             EXPECT_EQ(m_stage->m_preparedSent, c.sentWhenPeerReady);
@@ -402,10 +402,10 @@ TEST_F(PlayFrameTest, ReadinessHandshake) {
                 Frame(1);
             }
             Frame(3999);
-            EXPECT_TRUE(m_stage->m_countingDown);
+            EXPECT_TRUE(m_stage->IsCountingDown());
             Frame(1);
         }
-        EXPECT_TRUE(m_stage->m_running);
+        EXPECT_TRUE(m_stage->IsRunning());
     }
 }
 
@@ -419,7 +419,7 @@ TEST_F(PlayFrameTest, ACompetitiveDeathCostsHalfTheScoreAndFiveSeconds) {
     m_stage->ChangeEnergy(-150);
     EXPECT_TRUE(m_stage->m_waitingToRespawn);
     EXPECT_FALSE(m_stage->m_playerLost);
-    EXPECT_TRUE(m_stage->m_running);
+    EXPECT_TRUE(m_stage->IsRunning());
     EXPECT_EQ(m_stage->m_score, 61);
     EXPECT_FLOAT_EQ(m_stage->m_energy, 100);
     EXPECT_EQ(Centre(), "Ready");
@@ -439,17 +439,16 @@ TEST_F(PlayFrameTest, ACompetitiveDeathCostsHalfTheScoreAndFiveSeconds) {
 TEST_F(PlayFrameTest, ALevelStartAndANewGameForgetTheLastLevelsEnd) {
     StartRunning();
     m_stage->m_connectionLost = true;
-    m_stage->m_levelEnded = true;
-    m_stage->m_waitingForKey = true;
+    m_stage->SetLevelPhase(LevelPhase::kWaitingForKey);
     m_stage->LevelStart(nullptr, "ride");
-    EXPECT_FALSE(m_stage->m_connectionLost || m_stage->m_levelEnded || m_stage->m_waitingForKey);
+    EXPECT_FALSE(m_stage->m_connectionLost);
+    EXPECT_EQ(m_stage->GetLevelPhase(), LevelPhase::kCountdown);
     m_stage->m_connectionLost = true;
-    m_stage->m_levelEnded = true;
-    m_stage->m_waitingForKey = true;
+    m_stage->SetLevelPhase(LevelPhase::kWaitingForKey);
     m_stage->NewGame();
-    EXPECT_FALSE(m_stage->m_connectionLost || m_stage->m_levelEnded || m_stage->m_waitingForKey);
-    EXPECT_TRUE(m_stage->m_menuFlythrough);
-    EXPECT_FALSE(m_stage->m_inLevel);
+    EXPECT_FALSE(m_stage->m_connectionLost);
+    EXPECT_EQ(m_stage->GetLevelPhase(), LevelPhase::kFlythrough);
+    EXPECT_FALSE(m_stage->IsInLevel());
 }
 
 TEST_F(PlayFrameTest, HudAnimatesThePopupEnergyBarAndChatLine) {

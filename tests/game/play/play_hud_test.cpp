@@ -178,17 +178,16 @@ TEST_F(PlayHudTest, SeventeenElementsStandOnTheTwoDListInTheirPlacesHidden) {
 TEST_F(PlayHudTest, ShowAndHideTheHud) {
     struct Case {
         const char* name;
-        bool inLevel;
-        bool running;
+        LevelPhase phase;
         bool connected;
         bool remoteCursor;
         bool spellIcon;
     };
     const Case cases[] = {
-        {"menu ride", false, false, false, false, false},
-        {"level", true, true, false, false, true},
-        {"network level running", true, true, true, true, true},
-        {"network level counting down", true, false, true, false, true},
+        {"menu ride", LevelPhase::kFlythrough, false, false, false},
+        {"level", LevelPhase::kRunning, false, false, true},
+        {"network level running", LevelPhase::kRunning, true, true, true},
+        {"network level counting down", LevelPhase::kCountdown, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,8 +196,7 @@ TEST_F(PlayHudTest, ShowAndHideTheHud) {
         } else {
             m_stage->CloseConnection();
         }
-        m_stage->m_inLevel = c.inLevel;
-        m_stage->m_running = c.running;
+        m_stage->SetLevelPhase(c.phase);
         m_stage->m_inventory[8] = 1;
         m_stage->ShowHud();
         for (CGfx2DElement* shown :
@@ -406,8 +404,7 @@ TEST_F(ChatLineFontTest, ChatLinesAreCutOnTheScreenOnly) {
     EXPECT_STREQ(Hud().m_chatLineLabel->GetText(), "hi there");
 
     Connect(false);
-    m_stage->m_inLevel = true;
-    m_stage->m_running = true;
+    m_stage->SetLevelPhase(LevelPhase::kRunning);
     m_stage->m_keyChat = 'T';
     m_stage->OnKeyDown('T', 't');
     const std::string typed = std::string(500, 'x') + std::string(500, 'y');

@@ -44,13 +44,13 @@ TEST_F(PlayInputTest, KeysActOnlyInARunningLevel) {
         bool acts;
     };
     const Case cases[] = {
-        {"menu ride", [](FrameStage& s) { s.m_inLevel = false; }, false},
-        {"counting down", [](FrameStage& s) { s.m_running = false; }, false},
+        {"menu ride", [](FrameStage& s) { s.SetLevelPhase(LevelPhase::kFlythrough); }, false},
+        {"counting down", [](FrameStage& s) { s.SetLevelPhase(LevelPhase::kCountdown); }, false},
         {"paused", [](FrameStage& s) { s.TogglePause(); }, false},
         {"level-end text",
          [](FrameStage& s) {
-             s.m_running = false;
              s.m_playerLost = true;
+             s.SetLevelPhase(LevelPhase::kEnding);
          },
          false},
         {"running", [](FrameStage&) {}, true},
@@ -171,14 +171,14 @@ TEST_F(PlayInputTest, TheChatLineClosesWithItsLevel) {
     const Case cases[] = {
         {"level end",
          [](FrameStage& s) {
-             s.m_running = false;
              s.m_playerLost = true;
+             s.SetLevelPhase(LevelPhase::kEnding);
          },
          false},
         {"lost connection",
          [](FrameStage& s) {
-             s.m_running = false;
              s.m_connectionLost = true;
+             s.EndRide();
          },
          false},
         {"new game", [](FrameStage& s) { s.NewGame(); }, true},
@@ -210,10 +210,10 @@ TEST_F(PlayInputTest, TheChatLineClosesWithItsLevel) {
 
 TEST_F(PlayInputTest, AKeyAfterTheLevelsEndClosesTheStatistics) {
     StartRunning();
-    m_stage->m_waitingForKey = true;
+    m_stage->SetLevelPhase(LevelPhase::kWaitingForKey);
     m_stage->m_statistics.ShowScreen(nullptr);
     Key('D');
-    EXPECT_FALSE(m_stage->m_waitingForKey);
+    EXPECT_EQ(m_stage->GetLevelPhase(), LevelPhase::kEnded);
     EXPECT_FALSE(m_stage->m_statistics.IsShown());
     EXPECT_FALSE(m_stage->m_dodgingRight);
 }
@@ -225,8 +225,8 @@ TEST_F(PlayInputTest, TheCursorMovesOnlyWhileTheLevelRuns) {
         bool moves;
     };
     const Case cases[] = {
-        {"menu ride", [](FrameStage& s) { s.m_inLevel = false; }, false},
-        {"counting down", [](FrameStage& s) { s.m_running = false; }, false},
+        {"menu ride", [](FrameStage& s) { s.SetLevelPhase(LevelPhase::kFlythrough); }, false},
+        {"counting down", [](FrameStage& s) { s.SetLevelPhase(LevelPhase::kCountdown); }, false},
         {"paused", [](FrameStage& s) { s.m_paused = true; }, false},
         {"waiting to respawn", [](FrameStage& s) { s.m_waitingToRespawn = true; }, false},
         {"running", [](FrameStage&) {}, true},

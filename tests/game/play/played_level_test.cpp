@@ -145,8 +145,7 @@ protected:
     // The level after its countdown, seen from the origin along +X.
     void Play(const char* level) {
         m_stage->LevelStart(nullptr, level);
-        m_stage->m_countingDown = false;
-        m_stage->m_running = true;
+        m_stage->SetLevelPhase(LevelPhase::kRunning);
         CGfxCamera& camera = *m_engine.GetCameras();
         camera.SetPosition(CGfxVector(0, 0, 0));
         camera.SetAngles(0, 0, 0);
@@ -256,11 +255,13 @@ TEST_F(PlayedLevelTest, AWorldsLastLevelWaitsAtThePathEndOnlyWhilePointsCanStill
         m_stage->m_pathPosition = m_stage->GetPathHolder().GetPath()->GetEndTime();
         m_clock.Advance(20);
         m_stage->OnFrame();
-        EXPECT_EQ(m_stage->m_running, c.waits);
+        EXPECT_EQ(m_stage->IsRunning(), c.waits);
         EXPECT_EQ(m_stage->m_pathFinished, !c.waits);
         if (!c.waits) {
+            EXPECT_EQ(m_stage->GetLevelPhase(), LevelPhase::kEnding);
             continue;
         }
+        EXPECT_EQ(m_stage->GetLevelPhase(), LevelPhase::kAtPathEnd);
         // The camera held at the path's end does not dodge.
         const CGfxVector held = *m_engine.GetCameras()->GetPositionVector();
         m_stage->m_dodgingLeft = true;
@@ -270,8 +271,26 @@ TEST_F(PlayedLevelTest, AWorldsLastLevelWaitsAtThePathEndOnlyWhilePointsCanStill
         EXPECT_NEAR((*m_engine.GetCameras()->GetPositionVector() - held).Length(), 0, 1e-3);
         dynamic_cast<CEnemy*>(node->GetComponent(&CEnemy::s_classDesc))->Kill();
         EXPECT_TRUE(m_stage->m_pathFinished) << "the next points end the level";
-        EXPECT_FALSE(m_stage->m_running);
+        EXPECT_EQ(m_stage->GetLevelPhase(), LevelPhase::kEnding);
     }
+}
+
+// A player who dies while a world's last level waits at its path's end has lost it: points
+// that come after the death do not win it as well.
+TEST_F(PlayedLevelTest, ADeathAtAWorldsLastPathEndIsNotWonByLaterPoints) {
+    m_stage->m_levelNumber = 3;
+    Play("ahead");
+    CGfxNode* node = FindEnemy();
+    ASSERT_NE(node, nullptr);
+    m_stage->m_pathPosition = m_stage->GetPathHolder().GetPath()->GetEndTime();
+    m_clock.Advance(20);
+    m_stage->OnFrame();
+    ASSERT_EQ(m_stage->GetLevelPhase(), LevelPhase::kAtPathEnd);
+    m_stage->ChangeEnergy(-2 * CPlayerState::kFullEnergy);
+    ASSERT_TRUE(m_stage->m_playerLost);
+    dynamic_cast<CEnemy*>(node->GetComponent(&CEnemy::s_classDesc))->Kill();
+    EXPECT_FALSE(m_stage->m_pathFinished);
+    EXPECT_EQ(m_stage->GetLevelPhase(), LevelPhase::kEnding);
 }
 
 TEST_F(PlayedLevelTest, AnAnimatedEnemyWindsUpItsAttackBeforeItsShotLeaves) {

@@ -60,7 +60,7 @@ TEST_F(MainStageTest, StartsOnTheMainMenuWithTheBorderAndNoProfiles) {
     EXPECT_EQ(menu->GetFocus(), 0);
     EXPECT_EQ(m_game->GetPlayers(), nullptr);
     EXPECT_TRUE(m_game->GetBorder()->IsVisible());
-    EXPECT_TRUE(m_game->m_menuFlythrough);
+    EXPECT_EQ(m_game->GetLevelPhase(), LevelPhase::kFlythrough);
     // No data tree: beside the textures without files, only the music is missing.
     std::vector<std::string> others;
     for (const std::string& text : CapturedMessages::Texts()) {
@@ -97,8 +97,7 @@ TEST_F(MainStageTest, KeysGoToTheOpenScreenWithTheMenuSounds) {
 TEST_F(MainStageTest, EscapeInARunningLevelPausesAndOpensTheMenu) {
     m_game->ShowScreen(0x300);
     ASSERT_EQ(m_game->GetScreen(), nullptr);
-    m_game->m_countingDown = false;
-    m_game->m_running = true;
+    m_game->SetLevelPhase(LevelPhase::kRunning);
     m_log.clear();
     Key(27);
     EXPECT_TRUE(m_game->m_paused);
@@ -193,7 +192,7 @@ TEST_F(MainStageTest, IdsInTheGapsChangeNothing) {
         m_game->ShowScreen(id);
         EXPECT_EQ(m_game->GetScreen(), open) << id;
         EXPECT_EQ(m_game->m_levelNumber, 0) << id;
-        EXPECT_FALSE(m_game->m_inLevel) << id;
+        EXPECT_FALSE(m_game->IsInLevel()) << id;
     }
     // The world choice needs a current profile.
     m_game->m_newGame = false;
@@ -219,7 +218,7 @@ TEST_F(MainStageTest, LevelIdsStartTheirLevels) {
         EXPECT_EQ(m_game->m_levelNumber, c.level) << c.id;
         EXPECT_EQ(m_game->GetScreen(), nullptr) << c.id;
         EXPECT_FALSE(m_game->GetBorder()->IsVisible()) << c.id;
-        EXPECT_TRUE(m_game->m_inLevel && m_game->m_countingDown) << c.id;
+        EXPECT_TRUE(m_game->IsInLevel() && m_game->IsCountingDown()) << c.id;
         EXPECT_EQ(m_game->GetPathHolder().levelName, "level" + std::to_string(c.level)) << c.id;
         EXPECT_EQ(m_log, Log{"sound ing01"}) << c.id;
     }
@@ -227,7 +226,7 @@ TEST_F(MainStageTest, LevelIdsStartTheirLevels) {
 
 TEST_F(MainStageTest, ResumeAndEndGame) {
     m_game->ShowScreen(0x300);
-    m_game->m_running = true;
+    m_game->SetLevelPhase(LevelPhase::kRunning);
     Key(27);
     ASSERT_TRUE(m_game->m_paused);
     m_game->ShowScreen(0x401);
@@ -236,19 +235,19 @@ TEST_F(MainStageTest, ResumeAndEndGame) {
 
     m_game->ShowScreen(0x404);
     EXPECT_NE(ScreenAs<CMenuMain>(), nullptr);
-    EXPECT_TRUE(m_game->m_menuFlythrough);
-    EXPECT_FALSE(m_game->m_inLevel);
+    EXPECT_EQ(m_game->GetLevelPhase(), LevelPhase::kFlythrough);
+    EXPECT_FALSE(m_game->IsInLevel());
     EXPECT_TRUE(m_game->m_newGame);
 }
 
 TEST_F(MainStageTest, ALostNetworkLevelEndsOnTheMainMenuWithItsEndForgotten) {
     m_game->ShowScreen(0x300);
     m_game->OnConnectionLost();
-    m_game->m_levelEnded = true;
-    m_game->m_waitingForKey = false;
+    m_game->SetLevelPhase(LevelPhase::kEnded);
     m_game->OnFrame();
     EXPECT_NE(ScreenAs<CMenuMain>(), nullptr);
-    EXPECT_FALSE(m_game->m_connectionLost || m_game->m_levelEnded || m_game->m_waitingForKey);
+    EXPECT_FALSE(m_game->m_connectionLost);
+    EXPECT_EQ(m_game->GetLevelPhase(), LevelPhase::kFlythrough);
 }
 
 TEST_F(MainStageTest, ACommandFromAScreensOwnHandlerDeletesItAfterTheHandler) {

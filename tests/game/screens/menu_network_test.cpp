@@ -129,18 +129,17 @@ public:
         m_game->StartLevel(0);
         m_game->SendGamePrepared();
         EXPECT_TRUE(m_game->m_partnerEstablished);
-        m_game->m_countingDown = false;
-        m_game->m_running = true;
+        m_game->SetLevelPhase(LevelPhase::kRunning);
         return *connection;
     }
     // The level's end text has stood: the statistics, then a key.
     void EndTheLevel() {
-        m_game->m_running = false;
         m_game->m_pathFinished = true;
+        m_game->SetLevelPhase(LevelPhase::kEnding);
         m_game->m_levelEndTime = 3000;
         m_game->OnFrame();
         m_game->OnFrame();
-        ASSERT_TRUE(m_game->m_waitingForKey);
+        ASSERT_EQ(m_game->GetLevelPhase(), LevelPhase::kWaitingForKey);
         Key('x', 'x');
         m_game->OnFrame();
     }
@@ -254,7 +253,7 @@ TEST_F(NetworkMenuTest, ServerListConnectsAndTheHostStartsTheLevel) {
     EXPECT_EQ(ScreenAs<CMenuServerList>(), list);
 
     m_host->connection->QueueSend(new CMPLoadLevel(5, 2, true));
-    ASSERT_TRUE(nettest::PumpUntil([&] { return m_game->m_inLevel; }));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return m_game->IsInLevel(); }));
     EXPECT_EQ(m_game->m_levelNumber, 5);
     EXPECT_TRUE(m_game->m_cooperative);
     EXPECT_EQ(m_game->GetScreen(), nullptr);
@@ -277,7 +276,7 @@ TEST_F(NetworkMenuTest, AnEarlierLossDoesNotEndTheNextConnection) {
     ASSERT_TRUE(nettest::PumpUntil([&] { return m_host->Connected(); }));
     ASSERT_TRUE(nettest::PumpUntil([&] { return !m_game->m_connectionLost; }));
     m_host->connection->QueueSend(new CMPLoadLevel(1, 0, false));
-    ASSERT_TRUE(nettest::PumpUntil([&] { return m_game->m_inLevel; }));
+    ASSERT_TRUE(nettest::PumpUntil([&] { return m_game->IsInLevel(); }));
     EXPECT_TRUE(m_game->IsConnected());
     EXPECT_FALSE(m_game->GetConnection()->IsConnectionLost());
 }
@@ -485,14 +484,14 @@ TEST_F(NetworkMenuTest, APeerThatGoesBeforeTheLevelStartsLeavesTheHostWaiting) {
         ASSERT_TRUE(RunUntil([&] { return ScreenAs<CMenuGameType>() != nullptr; }));
         if (c.levelStarted) {
             m_game->StartLevel(0);
-            ASSERT_TRUE(m_game->m_countingDown);
+            ASSERT_TRUE(m_game->IsCountingDown());
         }
         c.leave(peer);
         ASSERT_TRUE(RunUntil([&] { return ScreenAs<CMenuWaitPlayer>() != nullptr; }));
         EXPECT_TRUE(ScreenAs<CMenuWaitPlayer>()->IsListening());
         EXPECT_FALSE(m_game->IsConnected());
-        EXPECT_FALSE(m_game->m_inLevel);
-        EXPECT_TRUE(m_game->m_menuFlythrough);
+        EXPECT_FALSE(m_game->IsInLevel());
+        EXPECT_EQ(m_game->GetLevelPhase(), LevelPhase::kFlythrough);
         EXPECT_TRUE(m_game->GetBorder()->IsVisible());
 
         nettest::Joiner joiner(port);
@@ -502,7 +501,7 @@ TEST_F(NetworkMenuTest, APeerThatGoesBeforeTheLevelStartsLeavesTheHostWaiting) {
         m_game->StartLevel(1);
         joiner.socket->QueueSend(new CMPGamePrepared);
         ASSERT_TRUE(RunUntil([&] { return m_game->m_partnerEstablished; }));
-        EXPECT_TRUE(m_game->m_inLevel);
+        EXPECT_TRUE(m_game->IsInLevel());
         m_game->ShowScreen(CMainStage::kScreenEndGame);
     }
 }
@@ -598,8 +597,8 @@ TEST_F(NetworkMenuTest, ALossAtTheLevelEndLeadsToTheMultiplayerScreen) {
         m_game->OnFrame();
         EXPECT_NE(ScreenAs<CMenuArena>(), nullptr);
         EXPECT_FALSE(m_game->IsConnected());
-        EXPECT_FALSE(m_game->m_inLevel);
-        EXPECT_TRUE(m_game->m_menuFlythrough);
+        EXPECT_FALSE(m_game->IsInLevel());
+        EXPECT_EQ(m_game->GetLevelPhase(), LevelPhase::kFlythrough);
         EXPECT_FALSE(m_game->m_connectionLost);
     }
 }
@@ -617,11 +616,11 @@ TEST_F(NetworkMenuTest, AfterALossInTheLevelTheMenuRideRunsAgain) {
     m_game->m_levelEndTime = 3000;
     m_game->OnFrame();
     m_game->OnFrame();
-    ASSERT_TRUE(m_game->m_waitingForKey);
+    ASSERT_EQ(m_game->GetLevelPhase(), LevelPhase::kWaitingForKey);
     Key('x', 'x');
     m_game->OnFrame();
     EXPECT_NE(ScreenAs<CMenuMain>(), nullptr);
     EXPECT_FALSE(m_game->IsConnected());
-    EXPECT_FALSE(m_game->m_inLevel);
-    EXPECT_TRUE(m_game->m_menuFlythrough);
+    EXPECT_FALSE(m_game->IsInLevel());
+    EXPECT_EQ(m_game->GetLevelPhase(), LevelPhase::kFlythrough);
 }

@@ -117,7 +117,7 @@ TEST_F(PlayScreensTest, WorldAndLevelChoicesLeadToTheLevelOrBack) {
     Key(13);
     EXPECT_EQ(m_game->GetScreen(), nullptr);
     EXPECT_EQ(m_game->m_levelNumber, 0);
-    EXPECT_TRUE(m_game->m_inLevel);
+    EXPECT_TRUE(m_game->IsInLevel());
 }
 
 // The choice whose item starts a level is deleted only when its key's event ends; while the level
@@ -218,8 +218,7 @@ TEST_F(PlayScreensTest, DifficultyRoads) {
 
 TEST_F(PlayScreensTest, InGameMenu) {
     m_game->ShowScreen(0x300);
-    m_game->m_countingDown = false;
-    m_game->m_running = true;
+    m_game->SetLevelPhase(LevelPhase::kRunning);
     Key(27);
     ASSERT_NE(ScreenAs<CMenuInGame>(), nullptr);
     EXPECT_TRUE(m_game->m_paused);
@@ -234,7 +233,7 @@ TEST_F(PlayScreensTest, InGameMenu) {
     Key(38);
     Key(13);
     EXPECT_NE(ScreenAs<CMenuMain>(), nullptr);
-    EXPECT_FALSE(m_game->m_inLevel);
+    EXPECT_FALSE(m_game->IsInLevel());
 }
 
 // The level-end screen's items by the network state and the level's outcome.
@@ -278,7 +277,7 @@ TEST_F(PlayScreensTest, LevelEndItems) {
     m_game->ShowScreen(0x405);
     Key(27);
     EXPECT_NE(ScreenAs<CMenuMain>(), nullptr);
-    EXPECT_FALSE(m_game->m_inLevel);
+    EXPECT_FALSE(m_game->IsInLevel());
 }
 
 // The game object's frame turns a level's end into the statistics, then the level-end screen;
@@ -288,12 +287,11 @@ TEST_F(PlayScreensTest, ACompletedLevelOpensTheLevelEndAndTheNextWorld) {
     SetCurrentDifficulty(1);
     m_game->ShowScreen(0x303);
     m_game->m_pathFinished = true;
-    m_game->m_levelEnded = true;
-    m_game->m_waitingForKey = true;
+    m_game->SetLevelPhase(LevelPhase::kWaitingForKey);
     m_game->OnFrame();
     EXPECT_EQ(m_game->GetScreen(), nullptr) << "the statistics wait for a key";
     EXPECT_TRUE(m_game->GetBorder()->IsVisible());
-    m_game->m_waitingForKey = false;
+    m_game->SetLevelPhase(LevelPhase::kEnded);
     m_game->OnFrame();
     EXPECT_EQ(ItemTexts(ScreenAs<CMenuLevelEnd>()), (Texts{"restartlevel", "endgame"}));
     EXPECT_EQ(ann->m_progress[1].m_value, 4);
@@ -309,7 +307,7 @@ TEST_F(PlayScreensTest, ACompletedLevelOpensTheLevelEndAndTheNextWorld) {
     // A lost connection leads to the main menu instead.
     m_game->ShowScreen(0x300);
     m_game->m_connectionLost = true;
-    m_game->m_levelEnded = true;
+    m_game->SetLevelPhase(LevelPhase::kEnded);
     m_game->OnFrame();
     EXPECT_NE(ScreenAs<CMenuMain>(), nullptr);
 }
