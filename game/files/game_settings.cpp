@@ -5,6 +5,7 @@
 
 #include "foundation/local_text.h"
 #include "foundation/log.h"
+#include "game/core/input_codes.h"
 #include "game/files/data_file.h"
 #include "game/files/player.h"
 #include "gfx/device/display.h"
@@ -26,8 +27,8 @@ Values Defaults(bool quality) {
     values[0] = 'A';
     values[1] = 'D';
     values[2] = 'C';
-    values[3] = CGameSettings::kMouseLeft;
-    values[4] = CGameSettings::kMouseRight;
+    values[3] = kCodeMouseLeft;
+    values[4] = kCodeMouseRight;
     for (uint32_t i = 0; i < CGameSettings::kSpellKeyCount; ++i) {
         values[5 + i] = kSpellKeyDefaults[i];
     }
@@ -89,9 +90,9 @@ constexpr NamedKey kNamedKeys[] = {
     {0xA3, "rightctrl"},
     {0xA4, "leftalt"},
     {0xA5, "rightalt"},
-    {CGameSettings::kMouseLeft, "leftmousebutton"},
-    {CGameSettings::kMouseRight, "rightmousebutton"},
-    {CGameSettings::kMouseMiddle, "middlemousebutton"},
+    {kCodeMouseLeft, "leftmousebutton"},
+    {kCodeMouseRight, "rightmousebutton"},
+    {kCodeMouseMiddle, "middlemousebutton"},
 };
 constexpr uint32_t kNamedJoystickButtons = 8;
 
@@ -259,8 +260,9 @@ CString CGameSettings::GetKeyName(uint32_t code) const {
             return LocalText(key.textKey);
         }
     }
-    if (code >= kJoystickButton0 && (code - kJoystickButton0) % kJoystickButtonStep == 0) {
-        const uint32_t button = (code - kJoystickButton0) / kJoystickButtonStep;
+    constexpr uint32_t kButtonStep = JoystickButtonCode(1) - JoystickButtonCode(0);
+    if (code >= kCodeJoystickButton0 && (code - kCodeJoystickButton0) % kButtonStep == 0) {
+        const uint32_t button = (code - kCodeJoystickButton0) / kButtonStep;
         if (button < kNamedJoystickButtons) {
             return LocalText("joybutton") + Format(" %d", button);
         }

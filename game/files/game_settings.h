@@ -10,18 +10,12 @@ class CPlayer;
 // The player's options: fifteen key bindings, seven graphics values and two volumes, kept in
 // "control" + "Lo"/"Hi" + ".data" in the working directory as 24 little-endian u32 values. The
 // constructor reads the file and applies the graphics values to the display; the destructor
-// writes the values in force back. Key values are input codes: Windows virtual keys, the mouse
-// buttons 0x1FFFFFF..0x3FFFFFF and joystick button i at 0x6FFFFFF + i * 0x1000000.
+// writes the values in force back. Key values are input codes (game/core/input_codes.h).
 class CGameSettings {
 public:
     static constexpr uint32_t kValueCount = 24;
     static constexpr uint32_t kFileSize = kValueCount * 4;
     static constexpr uint32_t kSpellKeyCount = 10;
-    static constexpr uint32_t kMouseLeft = 0x1FFFFFF;
-    static constexpr uint32_t kMouseRight = 0x2FFFFFF;
-    static constexpr uint32_t kMouseMiddle = 0x3FFFFFF;
-    static constexpr uint32_t kJoystickButton0 = 0x6FFFFFF;
-    static constexpr uint32_t kJoystickButtonStep = 0x1000000;
 
     explicit CGameSettings(bool quality);
     virtual ~CGameSettings();

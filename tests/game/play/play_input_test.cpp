@@ -19,7 +19,7 @@ protected:
         m_stage->m_keyLeft = 'A';
         m_stage->m_keyRight = 'D';
         m_stage->m_keyChat = 'T';
-        m_stage->m_keyFire = CGameSettings::kMouseLeft;
+        m_stage->m_keyFire = kCodeMouseLeft;
         m_stage->m_keyDefence = 'A';
         for (uint32_t i = 0; i < CGameSettings::kSpellKeyCount; ++i) {
             m_stage->m_spellKeys[i] = '0' + (i + 1) % 10;
@@ -89,7 +89,7 @@ TEST_F(PlayInputTest, EachBindingOfAKeyActs) {
     EXPECT_EQ(m_stage->m_currentAttackSpell, 0);
     Key(kCodeWheelUp);
     EXPECT_EQ(m_stage->m_currentAttackSpell, 1);
-    Key(CGameSettings::kMouseLeft);
+    Key(kCodeMouseLeft);
     EXPECT_EQ(m_stage->m_statistics.GetShots(), 1);
     // Without a connection the chat key opens nothing.
     Key('T', 't');
@@ -141,7 +141,7 @@ TEST_F(PlayInputTest, ChatLineTyping) {
     }
     EXPECT_FALSE(m_stage->m_dodgingRight);
     // Keys without a character still act while typing.
-    Key(CGameSettings::kMouseLeft);
+    Key(kCodeMouseLeft);
     EXPECT_EQ(m_stage->m_statistics.GetShots(), 1);
     // Backspace on an empty line does nothing.
     Key(8, 8);
