@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/play/player_state.h"
+#include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
 #include "gfx/engine/engine.h"
 #include "gfx/scene/camera.h"

@@ -7,8 +7,8 @@
 #include "game/combat/enemy.h"
 #include "game/combat/powerup.h"
 #include "game/combat/shot.h"
-#include "game/play/player_state.h"
 #include "game/screens/main_stage.h"
+#include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
 #include "platform/posix/clock.h"
 

@@ -20,7 +20,7 @@
 #include "game/combat/combat_host.h"
 #include "game/combat/enemy.h"
 #include "game/combat/powerup.h"
-#include "game/play/player_state.h"
+#include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
 #include "gfx/level/camera_path.h"
 #include "gfx/resources/animation_data.h"

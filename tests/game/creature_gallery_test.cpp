@@ -17,7 +17,7 @@
 #include "foundation/global_folder.h"
 #include "foundation/script_cache.h"
 #include "game/combat/combat_host.h"
-#include "game/play/player_state.h"
+#include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
 #include "gfx/level/camera_path.h"
 #include "gfx/scene/camera.h"

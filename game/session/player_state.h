@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "game/play/level_statistics.h"
+#include "game/session/level_statistics.h"
 #include "game/stage/stage.h"
 #include "net/net_socket.h"
 

@@ -1,4 +1,4 @@
-#include "game/play/level_statistics.h"
+#include "game/session/level_statistics.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "foundation/local_text.h"
 #include "game/files/player.h"
-#include "game/play/player_state.h"
+#include "game/session/player_state.h"
 #include "gfx/2d/2d_text.h"
 #include "gfx/engine/engine.h"
 #include "gfx/gui/gui_widget.h"

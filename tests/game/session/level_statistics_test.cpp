@@ -1,4 +1,4 @@
-#include "game/play/level_statistics.h"
+#include "game/session/level_statistics.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "foundation/local_text.h"
 #include "foundation/script_cache.h"
 #include "game/files/player.h"
-#include "game/play/player_state.h"
+#include "game/session/player_state.h"
 #include "gfx/2d/2d_text.h"
 #include "gfx/scene/scene.h"
 #include "tests/gfx/recording_fixture.h"

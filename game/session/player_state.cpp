@@ -1,4 +1,4 @@
-#include "game/play/player_state.h"
+#include "game/session/player_state.h"
 
 #include <algorithm>
 #include <limits>
