@@ -63,7 +63,7 @@ std::string SubstituteNames(const char* text, std::initializer_list<CString> nam
 
 CPlayStage::CPlayStage(const CGameContext& context, bool quality)
     : CGameSettings(quality), m_context(context) {
-    CCombatHost::SetCurrent(this);
+    m_context.engine.GetScene()->SetHost(this);
     CGfxScript().ProcessScript(kEnergyScript);
     m_hud.Build();
     SetCurrentDifficulty(0);
@@ -71,8 +71,10 @@ CPlayStage::CPlayStage(const CGameContext& context, bool quality)
 }
 
 CPlayStage::~CPlayStage() {
-    if (CCombatHost::GetCurrent() == this) {
-        CCombatHost::SetCurrent(nullptr);
+    // Another play class may have taken the scene since.
+    CGfxScene& scene = *m_context.engine.GetScene();
+    if (scene.GetHost() == this) {
+        scene.SetHost(nullptr);
     }
 }
 

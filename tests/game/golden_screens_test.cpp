@@ -264,8 +264,7 @@ TEST_F(GoldenScreensTest, ALevelInPlayWithTheManaOrbFullThenHalfThenItsStatistic
     }
     m_engine.GetScene()->SetFadeAlpha(0);
 
-    const CLevelStatistics* statistics = CLevelStatistics::GetCurrent();
-    ASSERT_NE(statistics, nullptr);
+    const CLevelStatistics* statistics = &m_game->m_statistics;
     for (int i = 0; i < 100 && !statistics->IsShown(); ++i) {
         Frames(1, kLongFrameMillis);
     }
