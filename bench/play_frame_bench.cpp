@@ -19,7 +19,6 @@
 #include "data/generators/object_meshes.h"
 #include "data/generators/oct_writer.h"
 #include "foundation/global_folder.h"
-#include "game/combat/combat_host.h"
 #include "game/play/play_stage.h"
 #include "gfx/device/display.h"
 #include "gfx/engine/engine.h"
@@ -144,7 +143,7 @@ public:
         m_stage->LevelStart(nullptr, level);
         m_stage->SetLevelPhase(LevelPhase::kRunning);
         if (!host) {
-            CCombatHost::SetCurrent(nullptr);
+            m_engine.GetScene()->SetHost(nullptr);
         }
         CGfxCamera& camera = *m_engine.GetCameras();
         camera.SetPosition(kCamera);

@@ -27,9 +27,6 @@
 
 namespace {
 
-// Read by the combat objects the engine's scripts make, which no context reaches yet.
-bool g_developerFlag = false;
-
 // In the game's code page: "ü" is 0xFC.
 constexpr const char* kMinimumRequirements =
     "Ihr Computer erf\xFCllt leider nicht die Mindestvoraussetzungen zum Start des Programms";
@@ -73,16 +70,11 @@ CGameApp::CGameApp(Environment environment) : m_environment(std::move(environmen
 
 CGameApp::~CGameApp() = default;
 
-bool IsDeveloperMode() {
-    return g_developerFlag;
-}
-
 void CGameApp::SetTopObject(std::unique_ptr<CScreen> top) {
     m_topObject = std::move(top);
 }
 
 bool CGameApp::InitInstance() {
-    g_developerFlag = IsDeveloperMode();
     // The music's private folders and the half-written saves of crashed or killed runs would
     // otherwise pile up.
     platform::RemoveStalePrivateTempDirectories();

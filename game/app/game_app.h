@@ -100,6 +100,3 @@ private:
     std::array<uint8_t, 128> m_previousJoystickButtons{};
     bool m_inputResetRequest = false;
 };
-
-// The developer flag of the running program, for the combat objects the engine's scripts make.
-bool IsDeveloperMode();

@@ -1,15 +1,14 @@
 #include "game/combat/combat_host.h"
 
-namespace {
+#include "game/core/engine_parts.h"
+#include "game/session/player_state.h"
+#include "gfx/scene/scene.h"
 
-CCombatHost* g_current = nullptr;
-
-}  // namespace
-
-CCombatHost* CCombatHost::GetCurrent() {
-    return g_current;
+CCombatHost* CCombatHost::OfScene() {
+    CGfxScene* scene = engine_parts::Scene();
+    return scene ? dynamic_cast<CCombatHost*>(scene->GetHost()) : nullptr;
 }
 
-void CCombatHost::SetCurrent(CCombatHost* host) {
-    g_current = host;
+CLevelStatistics& CCombatHost::GetStatistics() {
+    return GetPlayerState().m_statistics;
 }

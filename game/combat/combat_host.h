@@ -3,22 +3,30 @@
 #include <cstdint>
 
 #include "foundation/gfx_string.h"
+#include "gfx/scene/scene_host.h"
 
 class CEnemy;
 class CGfxNode;
+class CLevelStatistics;
+class CPlayerState;
 class CPowerup;
 
-// What enemies, shots and powerups need from the play class beyond the player state, the stage's
-// tables and the level statistics: its game clock and countdown, hurting the player, giving a
-// spell, the popup label, and the messages to the partner. The play class registers itself as the
-// current host; without one (a scene loaded outside play) the objects read their scripts and stay
-// inert.
-class CCombatHost {
+// What enemies, shots and powerups need from the play class: the player state (score, energy,
+// mana, the spell table and the difficulty factors, the ride, the connection) with the level
+// statistics they count into, its game clock and countdown, hurting the player, giving a spell,
+// the popup label, and the messages to the partner. The class factory makes these objects from
+// scene scripts without arguments, so the play class is the host of its engine's scene and they
+// find it there; without one (a scene loaded outside play, as the editor does) they read their
+// scripts and stay inert.
+class CCombatHost : public CGfxSceneHost {
 public:
-    virtual ~CCombatHost() = default;
+    // The combat host of the engine's scene, or null: no engine, no host, or a host of another
+    // kind.
+    static CCombatHost* OfScene();
 
-    static CCombatHost* GetCurrent();
-    static void SetCurrent(CCombatHost* host);
+    virtual CPlayerState& GetPlayerState() = 0;
+    // The statistics of the player state's level.
+    CLevelStatistics& GetStatistics();
 
     // The game clock: now and the last frame's delta in milliseconds.
     virtual int32_t GetTime() const = 0;

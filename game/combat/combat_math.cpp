@@ -3,9 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "game/play/player_state.h"
+#include "game/combat/combat_host.h"
+#include "game/core/engine_parts.h"
+#include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
-#include "gfx/engine/engine.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/node.h"
 #include "gfx/scene/transformation.h"
@@ -49,13 +50,13 @@ CGfxTransformation* TransformationOf(const CGfxNode* node) {
 }
 
 float CurrentDifficultyFactor(CSpellTable::Difficulty kind) {
-    const CPlayerState* player = CPlayerState::GetCurrent();
-    return player ? player->GetSpellTable().GetDifficulty(kind, GetCurrentDifficulty()) : 1.0f;
+    CCombatHost* host = CCombatHost::OfScene();
+    return host ? host->GetPlayerState().GetSpellTable().GetDifficulty(kind, GetCurrentDifficulty())
+                : 1.0f;
 }
 
 bool CCombatView::Read() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    CGfxCamera* camera = engine ? engine->GetCameras() : nullptr;
+    CGfxCamera* camera = engine_parts::Camera();
     if (!camera) {
         return false;
     }

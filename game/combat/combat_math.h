@@ -20,7 +20,7 @@ bool Direction(const CGfxVector& v, CGfxVector& unit);
 // The node's slot-0 "transformation", or null.
 CGfxTransformation* TransformationOf(const CGfxNode* node);
 
-// The "config" value of the kind at the current difficulty; 1 without a player state, so objects
+// The "config" value of the kind at the current difficulty; 1 without a combat host, so objects
 // of a scene loaded outside play keep their script values.
 float CurrentDifficultyFactor(CSpellTable::Difficulty kind);
 

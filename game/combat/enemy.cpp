@@ -7,13 +7,12 @@
 #include "audio/sound_effects.h"
 #include "foundation/gfx_script.h"
 #include "foundation/token_stream.h"
-#include "game/app/game_app.h"
 #include "game/combat/combat_host.h"
 #include "game/combat/combat_math.h"
 #include "game/combat/enemy_sounds.h"
 #include "game/combat/shot.h"
-#include "game/play/level_statistics.h"
-#include "game/play/player_state.h"
+#include "game/session/level_statistics.h"
+#include "game/session/player_state.h"
 #include "gfx/resources/animation_data.h"
 #include "gfx/scene/animation.h"
 #include "gfx/scene/class_desc.h"
@@ -51,8 +50,8 @@ const CGfxClassDesc CEnemy::s_classDesc("enemy", NewEnemy, CGfxClassDesc::kFreeS
 CEnemy::CEnemy() {
     SetClassDesc(&s_classDesc);
     SetRenderable(true);
-    if (CLevelStatistics* statistics = CLevelStatistics::GetCurrent()) {
-        statistics->AddEnemies(1);
+    if (CCombatHost* host = CCombatHost::OfScene()) {
+        host->GetStatistics().AddEnemies(1);
         m_counted = true;
     }
 }
@@ -60,9 +59,9 @@ CEnemy::CEnemy() {
 CEnemy::~CEnemy() = default;
 
 void CEnemy::Uncount() const {
-    CLevelStatistics* statistics = CLevelStatistics::GetCurrent();
-    if (m_counted && statistics) {
-        statistics->AddEnemies(-1);
+    CCombatHost* host = CCombatHost::OfScene();
+    if (m_counted && host) {
+        host->GetStatistics().AddEnemies(-1);
     }
     m_counted = false;
 }
@@ -89,7 +88,7 @@ void CEnemy::ReadParameters(CGfxTokenStream& stream) {
     m_speed = NextNumber(stream, token);
     m_steering = kDefaultSteering;
     m_radius = kDefaultRadius;
-    if (IsDeveloperMode()) {
+    if (!CCombatHost::OfScene()) {
         return;
     }
     m_speed = m_speed * CurrentDifficultyFactor(CSpellTable::kEnemySpeed);
@@ -112,7 +111,7 @@ bool CEnemy::IsGameObject() const {
 }
 
 void CEnemy::Render() {
-    if (IsDeveloperMode() || m_active) {
+    if (m_active || !CCombatHost::OfScene()) {
         return;
     }
     CGfxTransformation* placement = TransformationOf(GetOwner());
@@ -193,7 +192,7 @@ bool CEnemy::Move(CGfxTransformation& placement, const CGfxVector& camera, const
 }
 
 bool CEnemy::Update() {
-    CCombatHost* host = CCombatHost::GetCurrent();
+    CCombatHost* host = CCombatHost::OfScene();
     CGfxTransformation* placement = TransformationOf(GetOwner());
     CCombatView view;
     if (!host || !placement || !view.Read()) {
@@ -270,20 +269,20 @@ void CEnemy::Die() {
     }
     m_dying = true;
     m_pathMode = kNone;
-    const CCombatHost* host = CCombatHost::GetCurrent();
+    const CCombatHost* host = CCombatHost::OfScene();
     m_dyingSince = host ? host->GetTime() : 0;
 }
 
 void CEnemy::Kill() {
     Die();
-    CCombatHost* host = CCombatHost::GetCurrent();
-    if (CPlayerState* player = CPlayerState::GetCurrent()) {
-        if (player->IsConnected() && host) {
-            host->SendRemoveEnemy(*this);
-        }
-        player->AddScore(m_points, GetOwner());
+    CCombatHost* host = CCombatHost::OfScene();
+    if (!host) {
+        return;
     }
-    if (CLevelStatistics* statistics = CLevelStatistics::GetCurrent()) {
-        statistics->AddKills(1);
+    CPlayerState& player = host->GetPlayerState();
+    if (player.IsConnected()) {
+        host->SendRemoveEnemy(*this);
     }
+    player.AddScore(m_points, GetOwner());
+    host->GetStatistics().AddKills(1);
 }

@@ -6,11 +6,10 @@
 #include "foundation/gfx_script.h"
 #include "foundation/local_text.h"
 #include "foundation/token_stream.h"
-#include "game/app/game_app.h"
 #include "game/combat/combat_host.h"
 #include "game/combat/combat_math.h"
-#include "game/play/level_statistics.h"
-#include "game/play/player_state.h"
+#include "game/session/level_statistics.h"
+#include "game/session/player_state.h"
 #include "gfx/scene/class_desc.h"
 #include "gfx/scene/node.h"
 #include "gfx/scene/transformation.h"
@@ -61,8 +60,8 @@ const CGfxClassDesc CPowerup::s_classDesc("powerup", NewPowerup, CGfxClassDesc::
 CPowerup::CPowerup() {
     SetClassDesc(&s_classDesc);
     SetRenderable(true);
-    if (CLevelStatistics* statistics = CLevelStatistics::GetCurrent()) {
-        statistics->AddItems(1);
+    if (CCombatHost* host = CCombatHost::OfScene()) {
+        host->GetStatistics().AddItems(1);
         m_counted = true;
     }
 }
@@ -70,9 +69,9 @@ CPowerup::CPowerup() {
 CPowerup::~CPowerup() = default;
 
 void CPowerup::Uncount() const {
-    CLevelStatistics* statistics = CLevelStatistics::GetCurrent();
-    if (m_counted && statistics) {
-        statistics->AddItems(-1);
+    CCombatHost* host = CCombatHost::OfScene();
+    if (m_counted && host) {
+        host->GetStatistics().AddItems(-1);
     }
     m_counted = false;
 }
@@ -152,7 +151,7 @@ bool CPowerup::IsGameObject() const {
 }
 
 void CPowerup::Render() {
-    if (IsDeveloperMode() || m_activated || !GetOwner()) {
+    if (m_activated || !GetOwner() || !CCombatHost::OfScene()) {
         return;
     }
     GetOwner()->AddToUpdateList();
@@ -161,7 +160,7 @@ void CPowerup::Render() {
 
 bool CPowerup::Update() {
     CGfxTransformation* placement = TransformationOf(GetOwner());
-    const CCombatHost* host = CCombatHost::GetCurrent();
+    const CCombatHost* host = CCombatHost::OfScene();
     CCombatView view;
     CGfxVector position;
     if (placement) {
@@ -205,30 +204,27 @@ void CPowerup::Pickup() {
     if (const char* sound = PickupSound(name)) {
         PlaySoundEffect(sound);
     }
-    CCombatHost* host = CCombatHost::GetCurrent();
-    CPlayerState* player = CPlayerState::GetCurrent();
-    if (player) {
-        player->ChangeEnergy(static_cast<float>(m_energy));
-        player->AddScore(m_score, GetOwner());
-        player->ChangeMana(static_cast<float>(m_mana));
-        player->AddLives(m_lives);
-    }
-    if (host) {
-        host->GiveSpell(m_spell);
-    }
-    if (CLevelStatistics* statistics = CLevelStatistics::GetCurrent()) {
-        statistics->AddCollected(1);
-    }
-    if (host && player && player->IsConnected()) {
-        host->SendRemovePowerup(*this);
-        if (m_spell != 0 && player->m_cooperative) {
-            host->SendGiveSpell(m_spell);
-        }
-    }
-    if (host) {
-        host->ShowPopup(m_label, GetOwner(), m_color[0], m_color[1], m_color[2]);
+    if (CCombatHost* host = CCombatHost::OfScene()) {
+        Reward(*host);
     }
     Remove();
+}
+
+void CPowerup::Reward(CCombatHost& host) {
+    CPlayerState& player = host.GetPlayerState();
+    player.ChangeEnergy(static_cast<float>(m_energy));
+    player.AddScore(m_score, GetOwner());
+    player.ChangeMana(static_cast<float>(m_mana));
+    player.AddLives(m_lives);
+    host.GiveSpell(m_spell);
+    host.GetStatistics().AddCollected(1);
+    if (player.IsConnected()) {
+        host.SendRemovePowerup(*this);
+        if (m_spell != 0 && player.m_cooperative) {
+            host.SendGiveSpell(m_spell);
+        }
+    }
+    host.ShowPopup(m_label, GetOwner(), m_color[0], m_color[1], m_color[2]);
 }
 
 void CPowerup::Remove() {

@@ -7,6 +7,7 @@
 #include "net/net_shared_object.h"
 #include "platform/classlib/cstring.h"
 
+class CCombatHost;
 class CGfxClassDesc;
 class CGfxTokenStream;
 
@@ -55,6 +56,8 @@ public:
 private:
     // Takes the powerup out of the level statistics' item count, once.
     void Uncount() const;
+    // The rewards to the host's player, the collected count, the peer told, the label popped up.
+    void Reward(CCombatHost& host);
     void ReadLabel(const std::string& reward);
     void SetColor(float red, float green, float blue);
 

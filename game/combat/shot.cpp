@@ -10,11 +10,11 @@
 #include "game/combat/enemy.h"
 #include "game/combat/enemy_sounds.h"
 #include "game/combat/powerup.h"
-#include "game/play/level_statistics.h"
-#include "game/play/player_state.h"
+#include "game/core/engine_parts.h"
+#include "game/session/level_statistics.h"
+#include "game/session/player_state.h"
 #include "gfx/effects/particle_emitter.h"
 #include "gfx/effects/particle_system.h"
-#include "gfx/engine/engine.h"
 #include "gfx/level/camera_path.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/class_desc.h"
@@ -30,9 +30,10 @@ CGfxComponent* NewShot() {
     return new CShot;
 }
 
-CGfxScene* Scene() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    return engine ? engine->GetScene() : nullptr;
+// The player state of the scene's combat host, or null.
+CPlayerState* HostPlayer() {
+    CCombatHost* host = CCombatHost::OfScene();
+    return host ? &host->GetPlayerState() : nullptr;
 }
 
 const char* LaunchSound(int32_t spell) {
@@ -63,7 +64,7 @@ CGfxNode* NewEffectNode(int32_t effect, const CGfxVector& position, CGfxTransfor
 const CGfxClassDesc CShot::s_classDesc("shot", NewShot, CGfxClassDesc::kFreeSlot);
 
 bool CShotSpell::IsKnown(int32_t spell) {
-    const CPlayerState* player = CPlayerState::GetCurrent();
+    const CPlayerState* player = HostPlayer();
     return player && spell >= 0 && spell < player->GetSpellTable().GetAttackCount();
 }
 
@@ -73,7 +74,7 @@ bool CShotSpell::Set(int32_t number) {
     if (!IsKnown(number)) {
         return false;
     }
-    const CPlayerState* player = CPlayerState::GetCurrent();
+    const CPlayerState* player = HostPlayer();
     const CSpellTable& table = player->GetSpellTable();
     damage = table.GetDamage(number);
     aimMode = table.GetCost(number);
@@ -116,7 +117,7 @@ CShot::CShot(CGfxVector origin, const CGfxVector* direction, CGfxNode* target, i
             m_distance = static_cast<float>((at - origin).Length());
         }
     }
-    CGfxScene* scene = Scene();
+    CGfxScene* scene = engine_parts::Scene();
     if (!scene) {
         return;
     }
@@ -165,7 +166,7 @@ bool CShot::Remove() {
 }
 
 bool CShot::LeadPath(const CGfxVector& position, CGfxVector& target) {
-    CPlayerState* player = CPlayerState::GetCurrent();
+    const CPlayerState* player = HostPlayer();
     const CGfxCameraPath* path = player ? player->GetPathHolder().GetPath() : nullptr;
     CGfxVector direction, up, right;
     if (!path || !path->GetPosition(player->m_pathPosition, 0, 0, target, direction, up, right)) {
@@ -239,7 +240,7 @@ bool CShot::HitsPlayer(const CGfxVector& from, const CGfxVector& to,
 }
 
 bool CShot::Update() {
-    CCombatHost* host = CCombatHost::GetCurrent();
+    CCombatHost* host = CCombatHost::OfScene();
     CGfxTransformation* placement = TransformationOf(GetOwner());
     CCombatView view;
     if (!host || !placement || !view.Read()) {
@@ -273,7 +274,7 @@ bool CShot::Update() {
     if (!IsFinite(next)) {
         return Remove();
     }
-    CGfxScene* scene = Scene();
+    CGfxScene* scene = engine_parts::Scene();
     if (!m_target.Get() && scene && scene->GetOctree()) {
         CGfxSegmentQuery query;
         query.Run(scene->GetOctree(), position, next, kCollisionFilter);
@@ -290,7 +291,8 @@ bool CShot::Update() {
 }
 
 void CShot::HitByLocalPlayer(CGfxNode* node) {
-    CLevelStatistics* statistics = CLevelStatistics::GetCurrent();
+    CCombatHost* host = CCombatHost::OfScene();
+    CLevelStatistics* statistics = host ? &host->GetStatistics() : nullptr;
     auto* enemy = dynamic_cast<CEnemy*>(node->GetComponent(&CEnemy::s_classDesc));
     if (enemy && !enemy->IsDying()) {
         enemy->SetHitPoints(enemy->GetHitPoints() - TruncateToInt(m_spell.damage + 0.5f));
@@ -346,7 +348,7 @@ void CShot::Explode() {
     if (placement) {
         placement->SetPosition(position, true);
     }
-    CGfxScene* scene = Scene();
+    CGfxScene* scene = engine_parts::Scene();
     if (scene && !m_explosion.Get()) {
         CGfxTransformation* explosionPlacement = nullptr;
         CGfxParticleSystem* system = nullptr;
@@ -359,7 +361,7 @@ void CShot::Explode() {
             emitter->Run();
         }
     }
-    const CCombatHost* host = CCombatHost::GetCurrent();
+    const CCombatHost* host = CCombatHost::OfScene();
     m_explodedAt = host ? host->GetTime() : 0;
     m_flying = false;
 }

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/combat/combat_host.h"
 #include "game/combat/combat_math.h"
 #include "game/combat/enemy.h"
 #include "game/combat/powerup.h"
 #include "game/combat/shot.h"
-#include "game/play/player_state.h"
 #include "game/screens/main_stage.h"
+#include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
 #include "platform/posix/clock.h"
 
@@ -54,6 +55,12 @@ void Require(CArchive& archive, bool check) {
     }
 }
 
+// The player state of the play class that hosts the engine's scene, or null.
+CPlayerState* HostPlayerState() {
+    CCombatHost* host = CCombatHost::OfScene();
+    return host ? &host->GetPlayerState() : nullptr;
+}
+
 bool InRunningLevel(const CMainStage& game) {
     return game.IsInLevel() && !game.IsLevelEnded();
 }
@@ -80,7 +87,7 @@ void CMPCommand::Execute(CMainStage& /*game*/, CPlayerState& /*state*/) {}
 
 void CMPCommand::OnReceiveComplete() {
     // Only the game object plays a network game; it is the player state the messages act on.
-    if (auto* game = dynamic_cast<CMainStage*>(CPlayerState::GetCurrent())) {
+    if (auto* game = dynamic_cast<CMainStage*>(HostPlayerState())) {
         Execute(*game, *game);
     }
     CNetSocket* socket = GetSocket();
@@ -92,7 +99,7 @@ void CMPCommand::OnReceiveComplete() {
 
 void CMPCommand::OnError(int errorCode) {
     // A message of a connection the game has already let go of tells nothing about the current one.
-    CPlayerState* state = CPlayerState::GetCurrent();
+    CPlayerState* state = HostPlayerState();
     if (state && state->GetConnection() == GetSocket()) {
         state->OnConnectionLost();
     }
@@ -109,7 +116,7 @@ void CMPLoadLevel::Serialize(CArchive& archive) {
         return;
     }
     archive >> m_level >> m_difficulty >> m_cooperative;
-    const CPlayerState* state = CPlayerState::GetCurrent();
+    const CPlayerState* state = HostPlayerState();
     const int32_t levelCount = state ? state->GetSpellTable().GetLevelCount() : 0;
     Require(archive, m_level >= 0 && m_level <= kLastLevel && m_level < levelCount);
     Require(archive, m_difficulty >= 0 && m_difficulty <= kLastDifficulty);

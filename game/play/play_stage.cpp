@@ -12,6 +12,7 @@
 #include "foundation/local_text.h"
 #include "game/play/play_stage_parts.h"
 #include "game/stage/difficulty.h"
+#include "gfx/engine/engine.h"
 #include "gfx/level/camera_path.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/scene.h"
@@ -19,9 +20,7 @@
 
 namespace {
 
-using play_stage_parts::Camera;
 using play_stage_parts::Decimal;
-using play_stage_parts::Scene;
 
 constexpr const char* kEnergyScript = "energy";
 // The energy bar's width per energy point, on the screen and in its texture, whose five
@@ -63,7 +62,7 @@ std::string SubstituteNames(const char* text, std::initializer_list<CString> nam
 
 CPlayStage::CPlayStage(const CGameContext& context, bool quality)
     : CGameSettings(quality), m_context(context) {
-    CCombatHost::SetCurrent(this);
+    m_context.engine.GetScene()->SetHost(this);
     CGfxScript().ProcessScript(kEnergyScript);
     m_hud.Build();
     SetCurrentDifficulty(0);
@@ -71,8 +70,10 @@ CPlayStage::CPlayStage(const CGameContext& context, bool quality)
 }
 
 CPlayStage::~CPlayStage() {
-    if (CCombatHost::GetCurrent() == this) {
-        CCombatHost::SetCurrent(nullptr);
+    // Another play class may have taken the scene since.
+    CGfxScene& scene = *m_context.engine.GetScene();
+    if (scene.GetHost() == this) {
+        scene.SetHost(nullptr);
     }
 }
 
@@ -265,15 +266,13 @@ void CPlayStage::AnimateHud() {
     if (m_hurtFlashStrength != 0) {
         const float t = float(now - m_hurtFlashStart) / kHurtFlashMillis;
         m_hurtFlashStrength = kHurtFlash * (1 - t * t);
-        CGfxScene* scene = Scene();
+        CGfxScene& scene = *m_context.engine.GetScene();
         if (m_hurtFlashStrength <= 0) {
             m_hurtFlashStrength = 0;
-            if (scene) {
-                scene->SetFadeAlpha(0);
-            }
-        } else if (scene) {
-            scene->SetFadeColor(1, 0, 0);
-            scene->SetFadeAlpha(m_hurtFlashStrength);
+            scene.SetFadeAlpha(0);
+        } else {
+            scene.SetFadeColor(1, 0, 0);
+            scene.SetFadeAlpha(m_hurtFlashStrength);
         }
     }
     const float energy = GetEnergy();
@@ -343,7 +342,7 @@ void CPlayStage::UpdateStartCountdown() {
         return;
     }
     CGuiCursor::Reset();
-    CGfxCamera* camera = Camera();
+    CGfxCamera* camera = m_context.engine.GetCameras();
     if (CGfxCameraPath* path = GetPathHolder().GetPath(); camera && path) {
         path->PlaceCamera(m_pathPosition, 0, 0, camera);
         const float t = float((GetNow() + 500) % kBobPeriod) * 0.01f;

@@ -13,8 +13,8 @@
 #include "game/multiplayer/mp_limits.h"
 #include "game/play/gui_cursor.h"
 #include "game/play/play_hud.h"
-#include "game/play/player_state.h"
 #include "game/play/start_countdown.h"
+#include "game/session/player_state.h"
 #include "game/stage/game_clock.h"
 #include "gfx/gui/screen.h"
 #include "gfx/scene/node_handle.h"
@@ -49,8 +49,8 @@ enum class LevelPhase {
 // The play class: runs a level on the camera path with the player state, the game clock and the
 // settings, and rides the menu background while no level runs. The game object derives from it
 // and adds the menus. The stage, the cursor and the music player are virtual bases that the most
-// derived class builds. It is the current combat host, so the level's enemies, shots and
-// powerups act while it lives.
+// derived class builds. It is the combat host of its engine's scene, so the level's enemies, shots
+// and powerups act while it lives.
 class CPlayStage : public CScreen,
                    public CPlayerState,
                    public CGameClock,
@@ -201,6 +201,7 @@ public:
     void HurtBySpell(float damage) override;
     void HurtByHit(float damage) override;
 
+    CPlayerState& GetPlayerState() override { return *this; }
     int32_t GetTime() const override { return static_cast<int32_t>(GetNow()); }
     int32_t GetFrameDelta() const override { return static_cast<int32_t>(GetDelta()); }
     bool IsCountingDown() const override { return m_phase == LevelPhase::kCountdown; }

@@ -16,25 +16,13 @@
 
 namespace {
 
-CGfxScene* EngineScene() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    return engine && engine->GetCameras() ? engine->GetScene() : nullptr;
-}
-
-const CGfxVector& CameraPosition() {
-    return *CGfxEngine::Get()->GetCameras()->GetPositionVector();
-}
-
-// The pick ray through the cursor at (x, y), from the camera to the ray's far end; the scene, or
-// null without a scene and camera.
-CGfxScene* CursorRay(float x, float y, CGfxVector& origin, CGfxVector& end) {
-    CGfxScene* scene = EngineScene();
-    if (!scene) {
-        return nullptr;
-    }
+// The pick ray through the cursor at (x, y), from the engine's camera to the ray's far end; the
+// engine's scene.
+CGfxScene& CursorRay(CGfxEngine& engine, float x, float y, CGfxVector& origin, CGfxVector& end) {
+    CGfxScene& scene = *engine.GetScene();
     CGfxVector start;
-    scene->PickRay(x, y, start, end);
-    origin = CameraPosition();
+    scene.PickRay(x, y, start, end);
+    origin = *engine.GetCameras()->GetPositionVector();
     return scene;
 }
 
@@ -43,13 +31,10 @@ CGfxScene* CursorRay(float x, float y, CGfxVector& origin, CGfxVector& end) {
 void CPlayStage::PickTarget() {
     CGfxVector origin;
     CGfxVector end;
-    CGfxScene* scene = CursorRay(GetX(), GetY(), origin, end);
-    if (!scene) {
-        return;
-    }
+    CGfxScene& scene = CursorRay(m_context.engine, GetX(), GetY(), origin, end);
     m_localCursorPoint = end;
     CTargetPicker picker;
-    picker.Run(scene->GetOctree(), origin, end, kPickFilter);
+    picker.Run(scene.GetOctree(), origin, end, kPickFilter);
     bool counts = false;
     if (picker.IsFound()) {
         CGfxTransformation* placement = TransformationOf(picker.GetTarget().Get());
@@ -58,7 +43,7 @@ void CPlayStage::PickTarget() {
             placement->GetPosition(at);
         }
         const float distance = static_cast<float>((at - origin).Length());
-        counts = placement && distance < kTargetReach * scene->GetViewDistance();
+        counts = placement && distance < kTargetReach * scene.GetViewDistance();
     }
     UpdateCursorTarget(counts, picker.GetTarget());
 }
@@ -86,9 +71,7 @@ void CPlayStage::UpdateCursorTarget(bool onTarget, const CGfxWeakNode& handle) {
 void CPlayStage::FireShot() {
     CGfxVector origin;
     CGfxVector end;
-    if (!CursorRay(GetX(), GetY(), origin, end)) {
-        return;
-    }
+    CursorRay(m_context.engine, GetX(), GetY(), origin, end);
     // A ray of no length gives no direction: the shot then removes itself at once, and the
     // partner, who could not fly it, hears nothing of it.
     CGfxVector direction;

@@ -22,22 +22,21 @@ constexpr int32_t kManaPerOrbImage = 5;
 constexpr int32_t kOrbImages = 20;
 
 // Where the node stands on the screen, in fractions of it; false when that is not a point on
-// the screen's plane (no engine, no display, or a projection that is not a number).
-bool ScreenPointOf(const CGfxNode* node, float& x, float& y) {
-    const CGfxEngine* engine = CGfxEngine::Get();
+// the screen's plane (no display, or a projection that is not a number).
+bool ScreenPointOf(const CGfxEngine& engine, const CGfxNode* node, float& x, float& y) {
     const CGfxTransformation* transformation = TransformationOf(node);
-    if (!engine || !engine->GetDisplay() || !transformation) {
+    if (!engine.GetDisplay() || !transformation) {
         return false;
     }
     uint32_t width = 0;
     uint32_t height = 0;
-    engine->GetDisplay()->GetSize(width, height);
+    engine.GetDisplay()->GetSize(width, height);
     if (width == 0 || height == 0) {
         return false;
     }
     CGfxVector position;
     transformation->GetPosition(position);
-    CGfxScreenAnchor* anchor = engine->GetScreenAnchor();
+    CGfxScreenAnchor* anchor = engine.GetScreenAnchor();
     anchor->SetOwner(nullptr);
     anchor->SetLocalPosition(position.x, position.y, position.z);
     anchor->Update(true);
@@ -128,7 +127,7 @@ void CPlayStage::ChangeMana(float delta) {
 void CPlayStage::ShowPopup(const CGfxString& text, CGfxNode* source, float r, float g, float b) {
     float x = 0.5f;
     float y = 0.5f;
-    if (source && !ScreenPointOf(source, x, y)) {
+    if (source && !ScreenPointOf(m_context.engine, source, x, y)) {
         x = 0.5f;
         y = 0.5f;
     }

@@ -8,9 +8,9 @@
 #include "game/combat/enemy.h"
 #include "game/combat/powerup.h"
 #include "game/play/play_stage.h"
-#include "game/play/play_stage_parts.h"
 #include "game/play/ride_motion.h"
 #include "game/stage/difficulty.h"
+#include "gfx/engine/engine.h"
 #include "gfx/level/camera_path.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/node.h"
@@ -19,9 +19,6 @@
 #include "platform/posix/clock.h"
 
 namespace {
-
-using play_stage_parts::Camera;
-using play_stage_parts::Scene;
 
 // An enemy still alive or a powerup not yet taken (a taken one leaves the scene): a shot at it
 // changes the score.
@@ -45,12 +42,11 @@ bool CPlayStage::IsWorldEndLevel(int32_t level) {
 }
 
 bool CPlayStage::ScoreRemainsAhead() const {
-    CGfxScene* scene = Scene();
     CCombatView view;
-    if (!scene || !view.Read()) {
+    if (!view.Read()) {
         return false;
     }
-    const CGfxNodeList& objects = scene->GetObjects();
+    const CGfxNodeList& objects = m_context.engine.GetScene()->GetObjects();
     for (size_t i = 0; i < objects.Size(); ++i) {
         const CGfxNode* node = objects.At(i);
         const CGfxTransformation* placement = node ? TransformationOf(node) : nullptr;
@@ -76,7 +72,7 @@ bool CPlayStage::HasRideablePath() const {
 }
 
 void CPlayStage::PlaceCameraOnPath() {
-    CGfxCamera* camera = Camera();
+    CGfxCamera* camera = m_context.engine.GetCameras();
     CGfxCameraPath* path = GetPathHolder().GetPath();
     if (camera && path) {
         path->PlaceCamera(m_pathPosition, GetY() - 0.5f, GetX() - 0.5f, camera);
@@ -85,7 +81,7 @@ void CPlayStage::PlaceCameraOnPath() {
 
 void CPlayStage::RideFlythrough() {
     CGfxCameraPath* path = GetPathHolder().GetPath();
-    CGfxCamera* camera = Camera();
+    CGfxCamera* camera = m_context.engine.GetCameras();
     if (path == nullptr || camera == nullptr) {
         return;
     }
@@ -164,7 +160,7 @@ bool CPlayStage::DodgeLeftStep(float delta) {
         m_dodgePhase = 0;
     }
     const float after = DodgeRoll(-m_dodgePhase);
-    if (CGfxCamera* camera = Camera()) {
+    if (CGfxCamera* camera = m_context.engine.GetCameras()) {
         camera->MoveLeft(DodgeOffset(-m_dodgePhase));
         camera->RollRight(after - before);
     }
@@ -181,7 +177,7 @@ bool CPlayStage::DodgeRightStep(float delta) {
         m_dodgePhase = 0;
     }
     const float after = DodgeRoll(m_dodgePhase);
-    if (CGfxCamera* camera = Camera()) {
+    if (CGfxCamera* camera = m_context.engine.GetCameras()) {
         camera->MoveRight(DodgeOffset(m_dodgePhase));
         camera->RollLeft(after - before);
     }
@@ -195,7 +191,7 @@ bool CPlayStage::ShakeStep(float delta) {
         return false;
     }
     const ShakeOffset offset = ShakeOffsetFor(m_shakeAmount);
-    if (CGfxCamera* camera = Camera()) {
+    if (CGfxCamera* camera = m_context.engine.GetCameras()) {
         camera->MoveLeft(offset.left);
         camera->MoveUp(offset.up);
     }

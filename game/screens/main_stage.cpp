@@ -220,7 +220,7 @@ void CMainStage::OnFrame() {
     HideHud();
     m_border->Show();
     if (GetLevelPhase() == LevelPhase::kWaitingForKey) {
-        m_statistics.ShowScreen(m_currentProfile);
+        m_statistics.ShowScreen(m_currentProfile, GetScore());
         return;
     }
     SetLevelPhase(LevelPhase::kOver);

@@ -6,9 +6,9 @@
 #include "foundation/log.h"
 #include "foundation/script_keywords.h"
 #include "foundation/token_stream.h"
+#include "game/core/engine_parts.h"
 #include "game/stage/stage_load_progress.h"
 #include "gfx/device/display.h"
-#include "gfx/engine/engine.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/octree.h"
 #include "gfx/scene/scene.h"
@@ -40,15 +40,9 @@ private:
     CGfxToken m_token;
 };
 
-CGfxScene* Scene() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    return engine ? engine->GetScene() : nullptr;
-}
-
 void SetFirstCameraActive(bool active) {
-    CGfxEngine* engine = CGfxEngine::Get();
-    if (engine && engine->GetCameras()) {
-        engine->GetCameras()->SetActive(active);
+    if (CGfxCamera* camera = engine_parts::Camera()) {
+        camera->SetActive(active);
     }
 }
 
@@ -189,7 +183,7 @@ void CStage::AttachOctree(const CGfxString& name) {
 
 void CStage::LoadLevel(const CString& name, bool skipPathBuild) {
     SetFirstCameraActive(false);
-    CGfxScene* scene = Scene();
+    CGfxScene* scene = engine_parts::Scene();
     if (name == m_pathHolder.levelName) {
         if (scene) {
             scene->ResetDynamicObjects();
@@ -222,12 +216,11 @@ void CStage::LoadLevel(const CString& name, bool skipPathBuild) {
 
 void CStage::LoadLevelWithProgress(const CGfxString& octreeName) {
     CStageLoadProgress progress(octreeName);
-    CGfxEngine* engine = CGfxEngine::Get();
-    if (engine && engine->GetDisplay()) {
-        engine->GetDisplay()->SetFogColor(0, 0, 0, 1);
+    if (CGfxDisplay* display = engine_parts::Display()) {
+        display->SetFogColor(0, 0, 0, 1);
     }
     std::unique_ptr<CGfxOctree> octree(progress.Load());
-    if (CGfxScene* scene = Scene()) {
+    if (CGfxScene* scene = engine_parts::Scene()) {
         scene->SetOctree(std::move(octree));
     }
 }

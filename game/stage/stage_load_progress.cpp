@@ -4,18 +4,13 @@
 #include <string>
 
 #include "foundation/local_text.h"
+#include "game/core/engine_parts.h"
 #include "gfx/2d/2d_sprite.h"
 #include "gfx/2d/2d_text.h"
-#include "gfx/engine/engine.h"
 #include "gfx/gui/gui_widget.h"
 #include "gfx/scene/scene.h"
 
 namespace {
-
-CGfxScene* Scene() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    return engine ? engine->GetScene() : nullptr;
-}
 
 std::unique_ptr<CGfx2DText> Label(const CGfxString& text, float x, float w) {
     auto label = std::make_unique<CGfx2DText>(CGuiWidget::GetDefaultFont());
@@ -39,7 +34,7 @@ CStageLoadProgress::CStageLoadProgress(const CGfxString& name) : CLdrOctFile(nam
     m_bar->SetUV(0, 0.4f, 1, 0.6f);
     m_caption = Label(CGfxLocalText::Lookup("% loaded"), 0.42f, 0.25f);
     m_number = Label("", 0.34f, 0.2f);
-    if (CGfxScene* scene = Scene()) {
+    if (CGfxScene* scene = engine_parts::Scene()) {
         scene->Add2DElement(m_bar.get());
         scene->Add2DElement(m_caption.get());
         scene->Add2DElement(m_number.get());
@@ -47,7 +42,7 @@ CStageLoadProgress::CStageLoadProgress(const CGfxString& name) : CLdrOctFile(nam
 }
 
 CStageLoadProgress::~CStageLoadProgress() {
-    if (CGfxScene* scene = Scene()) {
+    if (CGfxScene* scene = engine_parts::Scene()) {
         scene->Remove2DElement(m_bar.get());
         scene->Remove2DElement(m_caption.get());
         scene->Remove2DElement(m_number.get());
@@ -70,7 +65,7 @@ void CStageLoadProgress::OnProgress(uint32_t position, uint32_t size) {
     m_bar->SetSize(static_cast<float>(percentage) * 0.0075f, 0.15f);
     m_bar->SetUV(0, 0.4f, static_cast<float>(percentage) * 0.01f, 0.6f);
     m_number->SetText(std::to_string(percentage).c_str());
-    if (CGfxEngine* engine = CGfxEngine::Get()) {
+    if (CGfxEngine* engine = engine_parts::Engine()) {
         engine->RenderFrame();
     }
     m_lastPercentage = percentage;

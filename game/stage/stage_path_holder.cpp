@@ -1,6 +1,6 @@
 #include "game/stage/stage_path_holder.h"
 
-#include "gfx/engine/engine.h"
+#include "game/core/engine_parts.h"
 #include "gfx/scene/scene.h"
 
 CStagePathHolder::CStagePathHolder() : m_path(std::make_unique<CGfxCameraPath>()) {}
@@ -8,8 +8,8 @@ CStagePathHolder::CStagePathHolder() : m_path(std::make_unique<CGfxCameraPath>()
 CStagePathHolder::~CStagePathHolder() = default;
 
 void CStagePathHolder::Reset() {
-    if (CGfxEngine* engine = CGfxEngine::Get(); engine && engine->GetScene()) {
-        engine->GetScene()->Reset();
+    if (CGfxScene* scene = engine_parts::Scene()) {
+        scene->Reset();
     }
     m_path->Reset();
 }

@@ -19,6 +19,7 @@ class CGfxCameraEffect;
 class CGfxMatrixStack;
 class CGfxNode;
 class CGfxOctree;
+class CGfxSceneHost;
 
 // The world the engine renders: the top-level nodes (owned), the nodes updated every frame, the
 // nodes of the last octree cull, the nodes waiting to be deleted at the start of the next frame,
@@ -90,6 +91,11 @@ public:
     // distance of the engine's first camera, in world space.
     void PickRay(float x, float y, CGfxVector& start, CGfxVector& end) const;
 
+    // The game that runs the scene, for the objects its scripts make; null: none. Not owned, and
+    // kept through every reset of the scene.
+    void SetHost(CGfxSceneHost* host) { m_host = host; }
+    CGfxSceneHost* GetHost() const { return m_host; }
+
     void SetSkipNodes(bool skip) { m_skipNodes = skip; }
     bool GetSkipNodes() const { return m_skipNodes; }
 
@@ -127,6 +133,7 @@ private:
     float m_fadeColor[3] = {1.0f, 0.0f, 0.0f};
     float m_fadeAlpha = 0.0f;
     bool m_skipNodes = false;
+    CGfxSceneHost* m_host = nullptr;
     uint32_t m_nodesConsidered = 0;
     uint32_t m_cameraPasses = 0;
     bool m_2DSorted = false;

@@ -20,7 +20,7 @@
 #include "game/combat/combat_host.h"
 #include "game/combat/enemy.h"
 #include "game/combat/powerup.h"
-#include "game/play/player_state.h"
+#include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
 #include "gfx/level/camera_path.h"
 #include "gfx/resources/animation_data.h"
@@ -45,7 +45,6 @@ protected:
     void TearDown() override {
         m_engine.GetScene()->Reset();
         m_engine.GetScene()->FlushDeletions();
-        CCombatHost::SetCurrent(nullptr);
         FreeCachedScripts();
         MountGlobalFolder(CString(m_elsewhere.Path()));
     }
@@ -294,13 +293,13 @@ TEST_F(CampaignDataTest, TheConfigFillsEveryTableAndHardIsHarder) {
 // and across the campaign every path mode, enemy spell, reward, animation and given spell appears.
 TEST_F(CampaignDataTest, EveryLevelLoadsAndTheCampaignUsesEveryKindOfObject) {
     SetCurrentDifficulty(1);
-    QuietCombatHost host;
-    CCombatHost::SetCurrent(&host);
     CGfxScript startUp;
     for (const char* name : {"fx", "gui", "unreal_font"}) {
         startUp.ProcessScript(name);
     }
     CPlayerState player;
+    QuietCombatHost host(player);
+    const ScopedSceneHost hosting(*m_engine.GetScene(), host);
     CSpellTable& table = player.GetSpellTable();
     ASSERT_EQ(table.GetLevelCount(), 17);
     const std::set<std::string> levelWords = {

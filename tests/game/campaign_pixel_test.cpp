@@ -11,7 +11,7 @@
 #include "foundation/global_folder.h"
 #include "foundation/script_cache.h"
 #include "game/combat/combat_host.h"
-#include "game/play/player_state.h"
+#include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
 #include "gfx/level/camera_path.h"
 #include "gfx/scene/camera.h"
@@ -35,18 +35,15 @@ protected:
         CapturedMessages::Clear();
         ASSERT_NO_FATAL_FAILURE(OpenDevice("campaign pixel test", kWidth, kHeight));
         SetCurrentDifficulty(1);
-        CCombatHost::SetCurrent(&m_host);
     }
     void TearDown() override {
         m_engine.GetScene()->Reset();
         m_engine.GetScene()->FlushDeletions();
-        CCombatHost::SetCurrent(nullptr);
         GlEngineFixture::TearDown();
         FreeCachedScripts();
         MountGlobalFolder(CString(m_elsewhere.Path()));
     }
 
-    QuietCombatHost m_host;
     TempDir m_elsewhere;
 };
 
@@ -64,6 +61,8 @@ TEST_F(CampaignPixelTest, DistantLandFadesIntoTheFogUnderASky) {
     CGfxScript startUp;
     startUp.ProcessScript("fx");
     CPlayerState player;
+    QuietCombatHost host(player);
+    const ScopedSceneHost hosting(*m_engine.GetScene(), host);
     m_engine.switchWeather = false;
     for (const char* level : {"forest1", "swamp1"}) {
         SCOPED_TRACE(level);

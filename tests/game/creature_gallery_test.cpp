@@ -17,7 +17,7 @@
 #include "foundation/global_folder.h"
 #include "foundation/script_cache.h"
 #include "game/combat/combat_host.h"
-#include "game/play/player_state.h"
+#include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
 #include "gfx/level/camera_path.h"
 #include "gfx/scene/camera.h"
@@ -45,7 +45,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(OpenDevice("creature gallery", kWidth, kHeight));
         Display().SetTextureDepthHigh(0);
         SetCurrentDifficulty(1);
-        CCombatHost::SetCurrent(&m_host);
+        m_engine.GetScene()->SetHost(&m_host);
         CGfxScript startUp;
         startUp.ProcessScript("fx");
         m_engine.switchWeather = false;
@@ -55,7 +55,7 @@ protected:
     void TearDown() override {
         m_engine.GetScene()->Reset();
         m_engine.GetScene()->FlushDeletions();
-        CCombatHost::SetCurrent(nullptr);
+        m_engine.GetScene()->SetHost(nullptr);
         GlEngineFixture::TearDown();
         FreeCachedScripts();
         MountGlobalFolder(CString(m_elsewhere.Path()));
@@ -101,8 +101,8 @@ protected:
 
     // The level's own creatures stand still on a clock that does not run.
     FakeClock m_clock{100000};
-    QuietCombatHost m_host;
     CPlayerState m_player;
+    QuietCombatHost m_host{m_player};
     TempDir m_elsewhere;
 };
 

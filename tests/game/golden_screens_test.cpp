@@ -18,9 +18,9 @@
 #include "foundation/global_folder.h"
 #include "foundation/script_cache.h"
 #include "game/files/game_settings.h"
-#include "game/play/level_statistics.h"
 #include "game/play/play_hud.h"
 #include "game/screens/main_stage.h"
+#include "game/session/level_statistics.h"
 #include "game/stage/difficulty.h"
 #include "game/stage/game_clock.h"
 #include "gfx/2d/font.h"
@@ -264,8 +264,7 @@ TEST_F(GoldenScreensTest, ALevelInPlayWithTheManaOrbFullThenHalfThenItsStatistic
     }
     m_engine.GetScene()->SetFadeAlpha(0);
 
-    const CLevelStatistics* statistics = CLevelStatistics::GetCurrent();
-    ASSERT_NE(statistics, nullptr);
+    const CLevelStatistics* statistics = &m_game->m_statistics;
     for (int i = 0; i < 100 && !statistics->IsShown(); ++i) {
         Frames(1, kLongFrameMillis);
     }

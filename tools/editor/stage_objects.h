@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/play/gui_cursor.h"
-#include "game/play/level_statistics.h"
+#include "game/session/level_statistics.h"
 #include "gfx/scene/segment_query.h"
 
 class CEditorDialog;

@@ -15,8 +15,8 @@
 #include "foundation/script_text.h"
 #include "foundation/token_stream.h"
 #include "game/combat/combat_host.h"
-#include "game/play/level_statistics.h"
-#include "game/play/player_state.h"
+#include "game/session/level_statistics.h"
+#include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
 #include "gfx/engine/engine.h"
 #include "gfx/scene/camera.h"
@@ -32,10 +32,11 @@
 #include "tests/support/recording_sound_output.h"
 #include "tests/support/temp_dir.h"
 
-// The play class as the combat objects see it: a clock set by the test and a record of what was
-// done to the player and sent to the partner.
+// The play class as the combat objects see it: the test's player state, a clock set by the test
+// and a record of what was done to the player and sent to the partner.
 class FakeCombatHost : public CCombatHost {
 public:
+    CPlayerState& GetPlayerState() override { return *player; }
     int32_t GetTime() const override { return now; }
     int32_t GetFrameDelta() const override { return delta; }
     bool IsCountingDown() const override { return countingDown; }
@@ -57,6 +58,7 @@ public:
         return taken;
     }
 
+    CPlayerState* player = nullptr;
     int32_t now = 10000;
     int32_t delta = 20;
     bool countingDown = false;
@@ -107,7 +109,7 @@ struct SpellLine {
 
 // A recording engine whose camera stands at the origin looking along +X (up +Y), with a player
 // state (empty configuration: zero tables and factors until the test sets them) and the fake host
-// current. Shots and enemies live in the engine's scene.
+// of the engine's scene holding it. Shots and enemies live in that scene.
 class CombatTest : public RecordingEngineTest {
 protected:
     void SetUp() override {
@@ -121,7 +123,8 @@ protected:
                           CSpellTable::kEnemyShootSpeed}) {
             SetFactor(kind, 1.0f);
         }
-        CCombatHost::SetCurrent(&m_host);
+        m_host.player = m_player.get();
+        m_engine.GetScene()->SetHost(&m_host);
         m_engine.GetScene()->SetViewDistance(1500.0f);
         Camera().SetPosition(CGfxVector(0, 0, 0));
         Camera().SetAngles(0, 0, 0);
@@ -130,7 +133,7 @@ protected:
     void TearDown() override {
         m_engine.GetScene()->Reset();
         m_engine.GetScene()->FlushDeletions();
-        CCombatHost::SetCurrent(nullptr);
+        m_engine.GetScene()->SetHost(nullptr);
         m_player.reset();
         FreeCachedScripts();
     }

@@ -86,12 +86,27 @@ TEST_F(EnemyTest, ScriptLineAndDifficultyGiveTheParameters) {
     }
 }
 
-TEST_F(EnemyTest, WithoutAPlayerStateTheScriptValuesStay) {
-    m_player.reset();
-    CEnemy enemy;
-    enemy.ReadParameters(*Line("5 5 0 0 10 2 fly 50"));
-    EXPECT_EQ(enemy.GetAttackInterval(), 2000);
-    EXPECT_FLOAT_EQ(enemy.GetSpeed(), 50.0f);
+// A scene loaded outside play (the editor's) has no combat host, and a host of another kind is
+// none: the enemy keeps its script values, counts into nothing, sleeps when drawn and scores
+// nothing when killed.
+TEST_F(EnemyTest, WithoutACombatHostTheEnemyReadsItsScriptAndStaysInert) {
+    SetFactor(CSpellTable::kEnemySpeed, 2.0f);
+    SetFactor(CSpellTable::kEnemyShootTime, 0.5f);
+    CGfxSceneHost otherKind;
+    for (CGfxSceneHost* host : {static_cast<CGfxSceneHost*>(nullptr), &otherKind}) {
+        SCOPED_TRACE(host ? "another kind" : "none");
+        Scene().SetHost(host);
+        CEnemy* enemy = AddEnemy({200, 0, 0}, "5 5 0 0 10 2 fly 50");
+        EXPECT_EQ(enemy->GetAttackInterval(), 2000);
+        EXPECT_FLOAT_EQ(enemy->GetSpeed(), 50.0f);
+        enemy->Render();
+        EXPECT_FALSE(enemy->IsActive());
+        enemy->Kill();
+        EXPECT_EQ(m_player->m_score, 0);
+        EXPECT_TRUE(m_host.Take().empty());
+        EXPECT_EQ(Statistics().GetEnemies(), 0);
+        EXPECT_EQ(Statistics().GetKills(), 0);
+    }
 }
 
 TEST_F(EnemyTest, CountedOnceFromConstructionUntilTheLevelStartRemovesIt) {

@@ -97,6 +97,22 @@ TEST_F(PowerupTest, PickupGivesEveryRewardInOrderAndTellsThePeer) {
     EXPECT_FALSE(InScene(powerup->GetOwner()));
 }
 
+// Without a combat host (a scene loaded outside play) the powerup counts into nothing, never
+// wakes when drawn, and a hit only takes it away.
+TEST_F(PowerupTest, WithoutACombatHostThePowerupStaysInert) {
+    Scene().SetHost(nullptr);
+    CPowerup* powerup = AddPowerup({200, 0, 0}, "7 25 10 1 none fire energy");
+    EXPECT_EQ(Statistics().GetItems(), 0);
+    powerup->Render();
+    EXPECT_FALSE(powerup->IsActivated());
+    powerup->Pickup();
+    EXPECT_EQ(m_player->m_score, 0);
+    EXPECT_EQ(m_player->m_lives, CPlayerState::kStartLives);
+    EXPECT_TRUE(m_host.Take().empty());
+    EXPECT_EQ(Statistics().GetCollected(), 0);
+    EXPECT_FALSE(InScene(powerup->GetOwner()));
+}
+
 TEST_F(PowerupTest, PickupWithoutSpellOrCooperationSendsOnlyTheRemoval) {
     const struct {
         bool connected, cooperative;

@@ -211,7 +211,7 @@ TEST_F(PlayInputTest, TheChatLineClosesWithItsLevel) {
 TEST_F(PlayInputTest, AKeyAfterTheLevelsEndClosesTheStatistics) {
     StartRunning();
     m_stage->SetLevelPhase(LevelPhase::kWaitingForKey);
-    m_stage->m_statistics.ShowScreen(nullptr);
+    m_stage->m_statistics.ShowScreen(nullptr, 0);
     Key('D');
     EXPECT_EQ(m_stage->GetLevelPhase(), LevelPhase::kEnded);
     EXPECT_FALSE(m_stage->m_statistics.IsShown());

@@ -183,10 +183,20 @@ protected:
 
 }  // namespace
 
-TEST_F(PlayedLevelTest, ThePlayClassIsTheCombatHostWhileItLives) {
-    EXPECT_EQ(CCombatHost::GetCurrent(), m_stage.get());
+// The play class hosts its engine's scene from its construction; going, it leaves the scene
+// without a host, or with the host that took the scene since.
+TEST_F(PlayedLevelTest, ThePlayClassHostsItsEnginesSceneWhileItLives) {
+    CGfxScene& scene = *m_engine.GetScene();
+    EXPECT_EQ(CCombatHost::OfScene(), m_stage.get());
     m_stage.reset();
-    EXPECT_EQ(CCombatHost::GetCurrent(), nullptr);
+    EXPECT_EQ(scene.GetHost(), nullptr);
+    EXPECT_EQ(CCombatHost::OfScene(), nullptr);
+
+    m_stage = std::make_unique<PlayedStage>();
+    auto later = std::make_unique<PlayedStage>();
+    EXPECT_EQ(CCombatHost::OfScene(), later.get());
+    m_stage.reset();
+    EXPECT_EQ(CCombatHost::OfScene(), later.get());
 }
 
 TEST_F(PlayedLevelTest, TheEnemyHurtsThePlayerAndAShotKillsIt) {

@@ -19,6 +19,7 @@
 #include "gfx/scene/node.h"
 #include "gfx/scene/node_handle.h"
 #include "gfx/scene/octree.h"
+#include "gfx/scene/scene_host.h"
 #include "gfx/scene/transformation.h"
 #include "tests/gfx/recording_fixture.h"
 
@@ -339,6 +340,18 @@ TEST_F(SceneTest, ResetDeletesEveryTopLevelNodeDropsTheOctreeAndTheWeatherAndBla
     // A node scheduled before the reset still goes at the next flush.
     EXPECT_EQ(Scene().GetDeletionChain(), scheduled);
     Scene().FlushDeletions();
+}
+
+// The game sets its host once; a new level or a restart loads into the same scene and keeps it.
+TEST_F(SceneTest, EveryResetKeepsTheHost) {
+    CGfxSceneHost host;
+    Scene().SetHost(&host);
+    Scene().RemoveGameObjects();
+    Scene().ResetDynamicObjects();
+    Scene().Reset();
+    EXPECT_EQ(Scene().GetHost(), &host);
+    Scene().SetHost(nullptr);
+    EXPECT_EQ(Scene().GetHost(), nullptr);
 }
 
 TEST_F(SceneTest, TheEnvironmentSetsFogAndAmbientOnEveryCameraPass) {

@@ -1,4 +1,4 @@
-#include "game/play/level_statistics.h"
+#include "game/session/level_statistics.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "foundation/local_text.h"
 #include "foundation/script_cache.h"
 #include "game/files/player.h"
-#include "game/play/player_state.h"
+#include "game/session/player_state.h"
 #include "gfx/2d/2d_text.h"
 #include "gfx/scene/scene.h"
 #include "tests/gfx/recording_fixture.h"
@@ -53,19 +53,13 @@ TEST(LevelStatistics, PercentagesAreTruncatedWholeNumbers) {
     }
 }
 
-TEST(LevelStatistics, TheCurrentRecordIsTheLastBuiltWhileItLives) {
-    auto first = std::make_unique<CLevelStatistics>();
-    EXPECT_EQ(CLevelStatistics::GetCurrent(), first.get());
-    {
-        CLevelStatistics second;
-        EXPECT_EQ(CLevelStatistics::GetCurrent(), &second);
-    }
-    EXPECT_EQ(CLevelStatistics::GetCurrent(), nullptr);
-    first->AddEnemies(3);
-    first->AddKills(2);
-    first->Reset();
-    EXPECT_EQ(first->GetEnemies(), 0);
-    EXPECT_EQ(first->GetKills(), 0);
+TEST(LevelStatistics, ResetZeroesTheCounters) {
+    CLevelStatistics statistics;
+    statistics.AddEnemies(3);
+    statistics.AddKills(2);
+    statistics.Reset();
+    EXPECT_EQ(statistics.GetEnemies(), 0);
+    EXPECT_EQ(statistics.GetKills(), 0);
 }
 
 namespace {
@@ -108,7 +102,6 @@ protected:
 
 TEST_F(StatisticsScreenTest, SevenCentredLinesUntilHidden) {
     CLevelStatistics& statistics = m_state->m_statistics;
-    m_state->m_score = 1234;
     statistics.AddEnemies(12);
     statistics.AddKills(7);
     statistics.AddItems(5);
@@ -119,7 +112,7 @@ TEST_F(StatisticsScreenTest, SevenCentredLinesUntilHidden) {
     statistics.SetPathReached(106);
     CPlayer profile;
     profile.m_name = "Ann %d";
-    statistics.ShowScreen(&profile);
+    statistics.ShowScreen(&profile, 1234);
     ASSERT_TRUE(statistics.IsShown());
     struct Line {
         const char* text;
@@ -150,8 +143,7 @@ TEST_F(StatisticsScreenTest, SevenCentredLinesUntilHidden) {
 
     // Shown again with other numbers: nothing changes.
     CGfx2DText* points = statistics.GetLine(1);
-    m_state->m_score = 1;
-    statistics.ShowScreen(&profile);
+    statistics.ShowScreen(&profile, 1);
     EXPECT_EQ(statistics.GetLine(1), points);
     EXPECT_EQ(std::string(points->GetText()), "Points %s%n 1234");
 
@@ -162,7 +154,7 @@ TEST_F(StatisticsScreenTest, SevenCentredLinesUntilHidden) {
     EXPECT_EQ(m_engine.GetScene()->Get2DElements().size(), listed - 7);
 
     // Without a profile the title stands alone; a reset hides the screen.
-    statistics.ShowScreen(nullptr);
+    statistics.ShowScreen(nullptr, 1);
     EXPECT_EQ(std::string(statistics.GetLine(0)->GetText()), "Statistics of");
     EXPECT_EQ(std::string(statistics.GetLine(1)->GetText()), "Points %s%n 1");
     statistics.Reset();

@@ -1,4 +1,4 @@
-#include "game/play/player_state.h"
+#include "game/session/player_state.h"
 
 #include <gtest/gtest.h>
 
@@ -275,16 +275,11 @@ TEST_F(PlayerStateTest, ResetsAndNewGame) {
     EXPECT_EQ(m_state->m_statistics.GetKills(), 0);
 }
 
-TEST_F(PlayerStateTest, ConstructionAndTheGlobalPointers) {
-    EXPECT_EQ(CPlayerState::GetCurrent(), m_state.get());
-    EXPECT_EQ(CLevelStatistics::GetCurrent(), &m_state->m_statistics);
+TEST_F(PlayerStateTest, Construction) {
     EXPECT_TRUE(m_state->m_newGame);
     EXPECT_EQ(m_state->m_attackFactor, 1.0f);
     EXPECT_EQ(m_state->m_currentAttackSpell, 1);
     EXPECT_FALSE(m_state->IsConnected());
-    m_state.reset();
-    EXPECT_EQ(CPlayerState::GetCurrent(), nullptr);
-    EXPECT_EQ(CLevelStatistics::GetCurrent(), nullptr);
 }
 
 TEST_F(PlayerStateTest, AClosedConnectionIsALostConnection) {

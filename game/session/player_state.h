@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "game/play/level_statistics.h"
+#include "game/session/level_statistics.h"
 #include "game/stage/stage.h"
 #include "net/net_socket.h"
 
@@ -15,9 +15,8 @@ class CPlayer;
 // Everything about the player that a level changes: score, energy, mana, lives, the spell
 // inventory, the difficulty factors, the ride along the camera path, and in a two-player game
 // the connection and the partner's values. The play class and so the game object derive from
-// it; the last one built is the current player state that enemies, shots, powerups, menus and
-// network messages reach. In a connected game every change of score, energy or mana is sent to
-// the partner at once.
+// it, and hand it to the enemies, shots and powerups as their combat host's player state. In a
+// connected game every change of score, energy or mana is sent to the partner at once.
 class CPlayerState : public CNetSocketListener, public virtual CStage {
 public:
     // Indexed by spell number; 0 belongs to no spell.
@@ -34,8 +33,6 @@ public:
 
     CPlayerState();
     ~CPlayerState() override;
-
-    static CPlayerState* GetCurrent();
 
     void OnConnect(CNetSocket* socket, int errorCode) override;
     void OnAccept(CNetSocket* socket, int errorCode) override;

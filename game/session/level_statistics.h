@@ -8,8 +8,8 @@ class CPlayer;
 
 // What happened in the current level (enemies and items present and dealt with, shots fired and
 // shots that hit, how far along the camera path the player came) and, after the level, the
-// statistics screen: seven centred lines that stay until a key or a reset hides them. The record
-// constructed last is the current one, which enemies and powerups count into.
+// statistics screen: seven centred lines that stay until a key or a reset hides them. Enemies and
+// powerups count into the record of their combat host's player state.
 class CLevelStatistics {
 public:
     static constexpr int kLineCount = 7;
@@ -18,9 +18,6 @@ public:
     ~CLevelStatistics();
     CLevelStatistics(const CLevelStatistics&) = delete;
     CLevelStatistics& operator=(const CLevelStatistics&) = delete;
-
-    // The record constructed last while it lives; null once it is gone.
-    static CLevelStatistics* GetCurrent();
 
     // Every counter and length 0, and the screen hidden.
     void Reset();
@@ -41,8 +38,8 @@ public:
     float GetPathPercent() const;
 
     // Builds the screen once, with the profile's name in the title (none: the title alone) and
-    // the current player state's score; later calls while it is up change nothing.
-    void ShowScreen(const CPlayer* profile);
+    // the score; later calls while it is up change nothing.
+    void ShowScreen(const CPlayer* profile, int32_t score);
     void HideScreen();
 
     bool IsShown() const { return m_shown; }

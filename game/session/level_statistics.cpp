@@ -1,25 +1,17 @@
-#include "game/play/level_statistics.h"
+#include "game/session/level_statistics.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "foundation/local_text.h"
+#include "game/core/engine_parts.h"
 #include "game/files/player.h"
-#include "game/play/player_state.h"
 #include "gfx/2d/2d_text.h"
-#include "gfx/engine/engine.h"
 #include "gfx/gui/gui_widget.h"
 #include "gfx/scene/scene.h"
 
 namespace {
-
-CLevelStatistics* s_current = nullptr;
-
-CGfxScene* Scene() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    return engine ? engine->GetScene() : nullptr;
-}
 
 std::string Text(const char* key) {
     return CGfxLocalText::Lookup(key).GetText();
@@ -47,18 +39,10 @@ float Percent(double part, double whole) {
 
 CLevelStatistics::CLevelStatistics() {
     Reset();
-    s_current = this;
 }
 
 CLevelStatistics::~CLevelStatistics() {
     HideScreen();
-    if (s_current == this) {
-        s_current = nullptr;
-    }
-}
-
-CLevelStatistics* CLevelStatistics::GetCurrent() {
-    return s_current;
 }
 
 void CLevelStatistics::Reset() {
@@ -97,13 +81,11 @@ CGfx2DText* CLevelStatistics::GetLine(int i) const {
     return i >= 0 && i < kLineCount ? m_lines[i].get() : nullptr;
 }
 
-void CLevelStatistics::ShowScreen(const CPlayer* profile) {
+void CLevelStatistics::ShowScreen(const CPlayer* profile, int32_t score) {
     if (m_shown) {
         return;
     }
     m_shown = true;
-    const CPlayerState* player = CPlayerState::GetCurrent();
-    const int32_t score = player ? player->GetScore() : 0;
     const std::string title =
         profile ? Text("statisticsof") + " " + profile->m_name : Text("statisticsof");
     struct Spec {
@@ -120,7 +102,7 @@ void CLevelStatistics::ShowScreen(const CPlayer* profile) {
         {Line("absolvedstage", " %d %%", Whole(GetPathPercent())), 0.74f, 1},
         {Text("pressanykey"), 0.8f, 0.6f},
     };
-    CGfxScene* scene = Scene();
+    CGfxScene* scene = engine_parts::Scene();
     for (int i = 0; i < kLineCount; ++i) {
         m_lines[i] = std::make_unique<CGfx2DText>(CGuiWidget::GetDefaultFont());
         CGfx2DText& line = *m_lines[i];
@@ -141,7 +123,7 @@ void CLevelStatistics::HideScreen() {
         return;
     }
     m_shown = false;
-    CGfxScene* scene = Scene();
+    CGfxScene* scene = engine_parts::Scene();
     for (auto& line : m_lines) {
         if (scene) {
             scene->Remove2DElement(line.get());

@@ -1,17 +1,15 @@
-#include "game/play/player_state.h"
+#include "game/session/player_state.h"
 
 #include <algorithm>
 #include <limits>
 
+#include "game/core/engine_parts.h"
 #include "game/stage/difficulty.h"
 #include "game/stage/game_clock.h"
-#include "gfx/engine/engine.h"
 #include "gfx/scene/scene.h"
 #include "net/net_archive_socket.h"
 
 namespace {
-
-CPlayerState* s_current = nullptr;
 
 CPlayerState::StateSender& Sender() {
     static CPlayerState::StateSender sender;
@@ -24,11 +22,6 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
                                                     std::numeric_limits<int32_t>::max()));
 }
 
-CGfxScene* Scene() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    return engine ? engine->GetScene() : nullptr;
-}
-
 }  // namespace
 
 void CPlayerState::SetStateSender(StateSender sender) {
@@ -36,19 +29,10 @@ void CPlayerState::SetStateSender(StateSender sender) {
 }
 
 CPlayerState::CPlayerState() {
-    s_current = this;
     Reset(true);
 }
 
-CPlayerState::~CPlayerState() {
-    if (s_current == this) {
-        s_current = nullptr;
-    }
-}
-
-CPlayerState* CPlayerState::GetCurrent() {
-    return s_current;
-}
+CPlayerState::~CPlayerState() = default;
 
 void CPlayerState::OnConnect(CNetSocket* /*socket*/, int /*errorCode*/) {}
 
@@ -159,7 +143,7 @@ void CPlayerState::Reset(bool full) {
 
 void CPlayerState::NewGame() {
     m_statistics.Reset();
-    if (CGfxScene* scene = Scene()) {
+    if (CGfxScene* scene = engine_parts::Scene()) {
         scene->ResetDynamicObjects();
     }
     CGameClock::Reset();
@@ -174,7 +158,7 @@ void CPlayerState::StartLevel(CPlayer* profile, const CString& levelName) {
     m_levelProfile = profile;
     Reset(false);
     LoadLevel(levelName, false);
-    if (CGfxScene* scene = Scene()) {
+    if (CGfxScene* scene = engine_parts::Scene()) {
         scene->RemoveGameObjects();
     }
     if (m_newGame) {
