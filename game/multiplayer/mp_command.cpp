@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/combat/combat_host.h"
 #include "game/combat/combat_math.h"
 #include "game/combat/enemy.h"
 #include "game/combat/powerup.h"
-#include "game/combat/shot.h"
-#include "game/screens/main_stage.h"
+#include "game/multiplayer/mp_limits.h"
+#include "game/multiplayer/mp_recipient.h"
 #include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
 #include "platform/posix/clock.h"
@@ -55,14 +54,21 @@ void Require(CArchive& archive, bool check) {
     }
 }
 
-// The player state of the play class that hosts the engine's scene, or null.
-CPlayerState* HostPlayerState() {
-    CCombatHost* host = CCombatHost::OfScene();
-    return host ? &host->GetPlayerState() : nullptr;
+bool InRunningLevel(const CMPRecipient& recipient) {
+    return recipient.IsInLevel() && !recipient.IsLevelEnded();
 }
 
-bool InRunningLevel(const CMainStage& game) {
-    return game.IsInLevel() && !game.IsLevelEnded();
+// A level or spell number names an entry of the recipient's tables. A message that reaches no
+// recipient does nothing, so there only the number's own range counts.
+bool IsKnownLevel(const CNetObject& message, int32_t level) {
+    const CMPRecipient* recipient = RecipientOf(message.GetSocket());
+    return level >= 0 && level <= CMPLoadLevel::kLastLevel &&
+           (!recipient || level < recipient->GetLevelCount());
+}
+
+bool IsKnownAttack(const CNetObject& message, int32_t spell) {
+    const CMPRecipient* recipient = RecipientOf(message.GetSocket());
+    return spell >= 0 && (!recipient || spell < recipient->GetAttackCount());
 }
 
 }  // namespace
@@ -83,14 +89,13 @@ const CRuntimeClass* CMPCommand::GetRuntimeClass() const {
     return &classCMPCommand;
 }
 
-void CMPCommand::Execute(CMainStage& /*game*/, CPlayerState& /*state*/) {}
+void CMPCommand::Execute(CMPRecipient& /*recipient*/) {}
 
 void CMPCommand::OnReceiveComplete() {
-    // Only the game object plays a network game; it is the player state the messages act on.
-    if (auto* game = dynamic_cast<CMainStage*>(HostPlayerState())) {
-        Execute(*game, *game);
-    }
     CNetSocket* socket = GetSocket();
+    if (CMPRecipient* recipient = RecipientOf(socket)) {
+        Execute(*recipient);
+    }
     if (socket && !socket->IsDeleting()) {
         socket->QueueReceive(new CNetObject);
     }
@@ -99,9 +104,10 @@ void CMPCommand::OnReceiveComplete() {
 
 void CMPCommand::OnError(int errorCode) {
     // A message of a connection the game has already let go of tells nothing about the current one.
-    CPlayerState* state = HostPlayerState();
-    if (state && state->GetConnection() == GetSocket()) {
-        state->OnConnectionLost();
+    CNetSocket* socket = GetSocket();
+    CMPRecipient* recipient = RecipientOf(socket);
+    if (recipient && recipient->HoldsConnection(*socket)) {
+        recipient->OnConnectionLost();
     }
     CNetObject::OnError(errorCode);
 }
@@ -116,36 +122,34 @@ void CMPLoadLevel::Serialize(CArchive& archive) {
         return;
     }
     archive >> m_level >> m_difficulty >> m_cooperative;
-    const CPlayerState* state = HostPlayerState();
-    const int32_t levelCount = state ? state->GetSpellTable().GetLevelCount() : 0;
-    Require(archive, m_level >= 0 && m_level <= kLastLevel && m_level < levelCount);
+    Require(archive, IsKnownLevel(*this, m_level));
     Require(archive, m_difficulty >= 0 && m_difficulty <= kLastDifficulty);
     Require(archive, m_cooperative <= 1);
 }
 
-void CMPLoadLevel::Execute(CMainStage& game, CPlayerState& state) {
+void CMPLoadLevel::Execute(CMPRecipient& recipient) {
     // Only the host starts levels; a second host is ignored.
-    if (state.m_host || !game.m_partnerLevelStarts.Admit(timeGetTime())) {
+    if (recipient.IsHost() || !recipient.GetPartnerLevelStarts().Admit(timeGetTime())) {
         return;
     }
-    state.m_cooperative = m_cooperative != 0;
+    recipient.SetCooperative(m_cooperative != 0);
     SetCurrentDifficulty(static_cast<int16_t>(m_difficulty));
     // The host restarts a level as a new game; the same level again while one runs here is that
     // restart, and starts a new game here too.
-    if (game.IsInLevel() && m_level == state.m_levelNumber) {
-        state.m_newGame = true;
+    if (recipient.IsInLevel() && m_level == recipient.GetLevelNumber()) {
+        recipient.MarkNewGame();
     }
-    game.StartLevel(m_level);
+    recipient.StartLevel(m_level);
 }
 
 const CRuntimeClass* CMPGamePrepared::GetRuntimeClass() const {
     return &classCMPGamePrepared;
 }
 
-void CMPGamePrepared::Execute(CMainStage& game, CPlayerState& /*state*/) {
+void CMPGamePrepared::Execute(CMPRecipient& recipient) {
     // Readiness means something only while this side's countdown waits.
-    if (game.IsCountingDown()) {
-        game.SendGamePrepared();
+    if (recipient.IsCountingDown()) {
+        recipient.SendGamePrepared();
     }
 }
 
@@ -163,8 +167,8 @@ void CMPCursorUpdate::Serialize(CArchive& archive) {
     m_point.Set(ClampCoordinate(m_point.x), ClampCoordinate(m_point.y), ClampCoordinate(m_point.z));
 }
 
-void CMPCursorUpdate::Execute(CMainStage& game, CPlayerState& /*state*/) {
-    game.m_cursorExchange.SetRemotePoint(m_point);
+void CMPCursorUpdate::Execute(CMPRecipient& recipient) {
+    recipient.SetRemoteCursorPoint(m_point);
 }
 
 const CRuntimeClass* CMPShot::GetRuntimeClass() const {
@@ -183,20 +187,17 @@ void CMPShot::Serialize(CArchive& archive) {
     archive >> m_spell;
     CGfxVector unit;
     Require(archive, IsFinite(m_origin) && Direction(m_direction, unit));
-    Require(archive, CShotSpell::IsKnown(m_spell));
+    Require(archive, IsKnownAttack(*this, m_spell));
 }
 
-void CMPShot::Execute(CMainStage& game, CPlayerState& /*state*/) {
-    if (!InRunningLevel(game) || !game.m_remoteShots.Admit(timeGetTime())) {
+void CMPShot::Execute(CMPRecipient& recipient) {
+    CMPShotLimit& limit = recipient.GetRemoteShots();
+    if (!InRunningLevel(recipient) || !limit.Admit(timeGetTime())) {
         return;
     }
-    auto* shot = new CShot(m_origin, &m_direction, nullptr, CShot::kRemotePlayer, m_spell);
-    // Without a scene the shot was given no node, and nobody else would free it.
-    if (!shot->GetOwner()) {
-        delete shot;
-        return;
+    if (const CGfxNode* node = recipient.LaunchRemoteShot(m_origin, m_direction, m_spell)) {
+        limit.Track(node);
     }
-    game.m_remoteShots.Track(shot->GetOwner());
 }
 
 const CRuntimeClass* CMPStateUpdate::GetRuntimeClass() const {
@@ -214,11 +215,11 @@ void CMPStateUpdate::Serialize(CArchive& archive) {
     m_energy = std::clamp(m_energy, 0.0f, CPlayerState::kFullEnergy);
 }
 
-void CMPStateUpdate::Execute(CMainStage& game, CPlayerState& /*state*/) {
-    if (!game.IsInLevel()) {
+void CMPStateUpdate::Execute(CMPRecipient& recipient) {
+    if (!recipient.IsInLevel()) {
         return;
     }
-    game.OnRemoteState(m_score, m_mana, m_energy);
+    recipient.OnRemoteState(m_score, m_mana, m_energy);
 }
 
 const CRuntimeClass* CMPRemoveEnemy::GetRuntimeClass() const {
@@ -234,8 +235,8 @@ void CMPRemoveEnemy::Serialize(CArchive& archive) {
     m_enemy = ReadObject<CEnemy>();
 }
 
-void CMPRemoveEnemy::Execute(CMainStage& game, CPlayerState& /*state*/) {
-    if (m_enemy && InRunningLevel(game) && !m_enemy->IsDying()) {
+void CMPRemoveEnemy::Execute(CMPRecipient& recipient) {
+    if (m_enemy && InRunningLevel(recipient) && !m_enemy->IsDying()) {
         m_enemy->Die();
     }
 }
@@ -252,8 +253,8 @@ void CMPRemovePowerup::Serialize(CArchive& archive) {
     m_powerup = ReadObject<CPowerup>();
 }
 
-void CMPRemovePowerup::Execute(CMainStage& game, CPlayerState& /*state*/) {
-    if (m_powerup && InRunningLevel(game)) {
+void CMPRemovePowerup::Execute(CMPRecipient& recipient) {
+    if (m_powerup && InRunningLevel(recipient)) {
         m_powerup->Remove();
     }
 }
@@ -270,11 +271,11 @@ void CMPChatMessage::Serialize(CArchive& archive) {
     archive >> m_text;
 }
 
-void CMPChatMessage::Execute(CMainStage& game, CPlayerState& /*state*/) {
+void CMPChatMessage::Execute(CMPRecipient& recipient) {
     // Once the level has shown its end the HUD is gone, and the line would stand over the
     // statistics and the menus.
-    if (game.IsLevelPlaying()) {
-        game.ShowChatLine(m_text);
+    if (recipient.IsLevelPlaying()) {
+        recipient.ShowChatLine(m_text);
     }
 }
 
@@ -291,8 +292,8 @@ void CMPGiveSpell::Serialize(CArchive& archive) {
     Require(archive, m_spell >= kFirstSpell && m_spell <= kLastSpell);
 }
 
-void CMPGiveSpell::Execute(CMainStage& game, CPlayerState& state) {
-    if (InRunningLevel(game) && state.m_cooperative) {
-        game.GiveSpell(m_spell);
+void CMPGiveSpell::Execute(CMPRecipient& recipient) {
+    if (InRunningLevel(recipient) && recipient.IsCooperative()) {
+        recipient.GiveSpell(m_spell);
     }
 }

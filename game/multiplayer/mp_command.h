@@ -9,23 +9,24 @@
 #include "platform/classlib/cstring.h"
 
 class CEnemy;
-class CMainStage;
+class CMPRecipient;
 class CPlayerState;
 class CPowerup;
 
-// The base of the multiplayer messages. A received message runs Execute with the game object and
-// the player state, arms the connection with the next receiver and goes. A message that fails to
-// travel tells the game that the connection is lost.
+// The base of the multiplayer messages. A received message runs Execute with the recipient of its
+// socket (the game, see mp_recipient.h), arms the connection with the next receiver and goes. A
+// message that fails to travel tells the recipient that the connection is lost.
 //
 // The peer is outside input: each message checks every field while it is decoded, and a value
 // the game cannot use fails the decoding, which closes the connection like any other protocol
-// error. Execute then ignores a message that makes no sense in the receiver's state or role.
+// error; a level or spell number is checked against the recipient's tables. Execute then ignores
+// a message that makes no sense in the recipient's state or role.
 class CMPCommand : public CNetObject {
 public:
     static const CRuntimeClass classCMPCommand;
     const CRuntimeClass* GetRuntimeClass() const override;
 
-    virtual void Execute(CMainStage& game, CPlayerState& state);
+    virtual void Execute(CMPRecipient& recipient);
 
     void OnReceiveComplete() override;
     void OnError(int errorCode) override;
@@ -45,7 +46,7 @@ public:
         : m_level(level), m_difficulty(difficulty), m_cooperative(cooperative ? 1 : 0) {}
     const CRuntimeClass* GetRuntimeClass() const override;
     void Serialize(CArchive& archive) override;
-    void Execute(CMainStage& game, CPlayerState& state) override;
+    void Execute(CMPRecipient& recipient) override;
 
     int32_t m_level = 0;
     int32_t m_difficulty = 0;
@@ -57,7 +58,7 @@ class CMPGamePrepared : public CMPCommand {
 public:
     static const CRuntimeClass classCMPGamePrepared;
     const CRuntimeClass* GetRuntimeClass() const override;
-    void Execute(CMainStage& game, CPlayerState& state) override;
+    void Execute(CMPRecipient& recipient) override;
 };
 
 // The sender's cursor point in the world.
@@ -71,7 +72,7 @@ public:
     explicit CMPCursorUpdate(const CGfxVector& point) : m_point(point) {}
     const CRuntimeClass* GetRuntimeClass() const override;
     void Serialize(CArchive& archive) override;
-    void Execute(CMainStage& game, CPlayerState& state) override;
+    void Execute(CMPRecipient& recipient) override;
 
     CGfxVector m_point;
 };
@@ -86,7 +87,7 @@ public:
         : m_origin(origin), m_direction(direction), m_spell(spell) {}
     const CRuntimeClass* GetRuntimeClass() const override;
     void Serialize(CArchive& archive) override;
-    void Execute(CMainStage& game, CPlayerState& state) override;
+    void Execute(CMPRecipient& recipient) override;
 
     CGfxVector m_origin;
     CGfxVector m_direction;
@@ -103,7 +104,7 @@ public:
         : m_score(score), m_mana(mana), m_energy(energy) {}
     const CRuntimeClass* GetRuntimeClass() const override;
     void Serialize(CArchive& archive) override;
-    void Execute(CMainStage& game, CPlayerState& state) override;
+    void Execute(CMPRecipient& recipient) override;
 
     int32_t m_score = 0;
     float m_mana = 0;
@@ -119,7 +120,7 @@ public:
     explicit CMPRemoveEnemy(CEnemy* enemy) : m_enemy(enemy) {}
     const CRuntimeClass* GetRuntimeClass() const override;
     void Serialize(CArchive& archive) override;
-    void Execute(CMainStage& game, CPlayerState& state) override;
+    void Execute(CMPRecipient& recipient) override;
 
     // Null when the enemy no longer exists on the receiver.
     CEnemy* m_enemy = nullptr;
@@ -134,7 +135,7 @@ public:
     explicit CMPRemovePowerup(CPowerup* powerup) : m_powerup(powerup) {}
     const CRuntimeClass* GetRuntimeClass() const override;
     void Serialize(CArchive& archive) override;
-    void Execute(CMainStage& game, CPlayerState& state) override;
+    void Execute(CMPRecipient& recipient) override;
 
     // Null when the powerup no longer exists on the receiver.
     CPowerup* m_powerup = nullptr;
@@ -157,7 +158,7 @@ public:
     }
     const CRuntimeClass* GetRuntimeClass() const override;
     void Serialize(CArchive& archive) override;
-    void Execute(CMainStage& game, CPlayerState& state) override;
+    void Execute(CMPRecipient& recipient) override;
 
     CString m_text;
 };
@@ -173,7 +174,7 @@ public:
     explicit CMPGiveSpell(int32_t spell) : m_spell(spell) {}
     const CRuntimeClass* GetRuntimeClass() const override;
     void Serialize(CArchive& archive) override;
-    void Execute(CMainStage& game, CPlayerState& state) override;
+    void Execute(CMPRecipient& recipient) override;
 
     int32_t m_spell = 0;
 };

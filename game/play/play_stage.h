@@ -11,6 +11,7 @@
 #include "game/files/highscore_table.h"
 #include "game/multiplayer/mp_cursor_exchange.h"
 #include "game/multiplayer/mp_limits.h"
+#include "game/multiplayer/mp_recipient.h"
 #include "game/play/gui_cursor.h"
 #include "game/play/play_hud.h"
 #include "game/play/start_countdown.h"
@@ -50,12 +51,14 @@ enum class LevelPhase {
 // settings, and rides the menu background while no level runs. The game object derives from it
 // and adds the menus. The stage, the cursor and the music player are virtual bases that the most
 // derived class builds. It is the combat host of its engine's scene, so the level's enemies, shots
-// and powerups act while it lives.
+// and powerups act while it lives, and the recipient of the partner's messages on the connection it
+// holds.
 class CPlayStage : public CScreen,
                    public CPlayerState,
                    public CGameClock,
                    public CGameSettings,
                    public CCombatHost,
+                   public CMPRecipient,
                    public virtual CGuiCursor,
                    public virtual CMusicPlayer {
 public:
@@ -115,6 +118,10 @@ public:
     virtual bool TogglePause();
     // Loads the level and starts its countdown, in a network game once both sides are ready.
     virtual void LevelStart(CPlayer* profile, const CString& levelName);
+    // Nothing here: the play class has no menus to start a numbered level from; the game object
+    // starts it, also for the host's level start.
+    void StartLevel(int32_t level) override;
+    using CPlayerState::StartLevel;
     // Back to the menu ride with the player state reset for a new game.
     void NewGame() override;
     // A competitive network death costs half the score and 5000 ms; any other ends the level.
@@ -127,7 +134,7 @@ public:
     virtual void StartShake(float strength);
     // The partner has loaded its level: the joining side starts counting; the host answers
     // when its own level runs, or at its level start.
-    virtual void SendGamePrepared();
+    void SendGamePrepared() override;
     // Shows a spell message or the running shield's seconds, and ends them when their time
     // is up.
     virtual void UpdateSpellMessage();
@@ -154,18 +161,18 @@ public:
     // phase with it.
     void SetLevelPhase(LevelPhase phase) { m_phase = phase; }
     // A level is loaded: from its countdown until a new game returns to the menu ride.
-    bool IsInLevel() const { return m_phase >= LevelPhase::kCountdown; }
+    bool IsInLevel() const override { return m_phase >= LevelPhase::kCountdown; }
     // The player moves along the path, or waits at a world's last path end for the next points.
     bool IsRunning() const {
         return m_phase == LevelPhase::kRunning || m_phase == LevelPhase::kAtPathEnd;
     }
     // The end text has stood and the game object has not yet taken the level's end.
-    bool IsLevelEnded() const {
+    bool IsLevelEnded() const override {
         return m_phase == LevelPhase::kWaitingForKey || m_phase == LevelPhase::kEnded;
     }
     // A level is loaded and has not yet shown its end: counting down, running or showing its end
     // text. Its frame ends it on a lost connection.
-    bool IsLevelPlaying() const {
+    bool IsLevelPlaying() const override {
         return m_phase >= LevelPhase::kCountdown && m_phase <= LevelPhase::kEnding;
     }
     // The last levels of the five worlds: 3, 7, 12 and 16.
@@ -217,10 +224,29 @@ public:
     // The mana orb follows every change.
     void ChangeMana(float delta) override;
     // The partner's values from its state message.
-    virtual void OnRemoteState(int32_t score, float mana, float energy);
+    void OnRemoteState(int32_t score, float mana, float energy) override;
     // The partner's chat line, faded out by the frame. The label shows the line's printable
     // characters as far as the screen's width allows.
-    virtual void ShowChatLine(const CGfxString& text);
+    void ShowChatLine(const CGfxString& text) override;
+
+    // What the partner's messages read and do here (mp_recipient.h).
+    int32_t GetLevelCount() const override { return GetSpellTable().GetLevelCount(); }
+    int32_t GetAttackCount() const override { return GetSpellTable().GetAttackCount(); }
+    bool IsHost() const override { return m_host; }
+    bool IsCooperative() const override { return m_cooperative; }
+    int32_t GetLevelNumber() const override { return m_levelNumber; }
+    bool HoldsConnection(const CNetSocket& socket) const override;
+    CMPShotLimit& GetRemoteShots() override { return m_remoteShots; }
+    CMPLevelStartLimit& GetPartnerLevelStarts() override { return m_partnerLevelStarts; }
+    void SetCooperative(bool cooperative) override { m_cooperative = cooperative; }
+    void MarkNewGame() override { m_newGame = true; }
+    void SetRemoteCursorPoint(const CGfxVector& point) override {
+        m_cursorExchange.SetRemotePoint(point);
+    }
+    const CGfxNode* LaunchRemoteShot(const CGfxVector& origin, const CGfxVector& direction,
+                                     int32_t spell) override;
+    // Nothing here; the game object ends the level.
+    void OnConnectionLost() override;
 
     // The image of the mana orb for a mana value: "gui_energy_01" to "gui_energy_20".
     static CGfxString ManaOrbImage(float mana);

@@ -1,8 +1,10 @@
-// The play class and its network partner: the partner's state, the start handshake and the
-// messages that tell the partner what happened here.
+// The play class and its network partner: the partner's state, the start handshake, what the
+// partner's messages do here and the messages that tell the partner what happened here.
 
+#include "game/combat/shot.h"
 #include "game/multiplayer/mp_command.h"
 #include "game/play/play_stage.h"
+#include "net/net_archive_socket.h"
 
 void CPlayStage::OnRemoteState(int32_t score, float mana, float energy) {
     m_partnerScore = score;
@@ -15,6 +17,27 @@ void CPlayStage::OnRemoteState(int32_t score, float mana, float energy) {
     if (GetEnergy() <= 0) {
         OnPlayerDied();
     }
+}
+
+void CPlayStage::StartLevel(int32_t /*level*/) {}
+
+void CPlayStage::OnConnectionLost() {
+    CPlayerState::OnConnectionLost();
+}
+
+bool CPlayStage::HoldsConnection(const CNetSocket& socket) const {
+    return GetConnection() == &socket;
+}
+
+const CGfxNode* CPlayStage::LaunchRemoteShot(const CGfxVector& origin, const CGfxVector& direction,
+                                             int32_t spell) {
+    auto* shot = new CShot(origin, &direction, nullptr, CShot::kRemotePlayer, spell);
+    // Without a scene the shot was given no node, and nobody else would free it.
+    if (!shot->GetOwner()) {
+        delete shot;
+        return nullptr;
+    }
+    return shot->GetOwner();
 }
 
 void CPlayStage::SendGamePrepared() {

@@ -92,7 +92,7 @@ public:
     // ends a level. Numbers it does not know change nothing.
     virtual void ShowScreen(int32_t id);
     // Starts level 0..16 from the menus; the player state's level load keeps its own name.
-    virtual void StartLevel(int32_t level);
+    void StartLevel(int32_t level) override;
     using CPlayerState::StartLevel;
     // (Re)starts the level whose number is stored.
     virtual void BeginLevel();

@@ -14,6 +14,7 @@
 #include "data/generators/net_stream.h"
 #include "game/combat/enemy.h"
 #include "game/combat/powerup.h"
+#include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
 #include "tests/game/multiplayer/mp_fixture.h"
 #include "tests/support/fake_clock.h"
@@ -49,33 +50,12 @@ Bytes Vec(float x, float y, float z) {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// Two ends of one connection without the operating system; the receiving end belongs to the
-// game object, as a connection handed over by the multiplayer screens does.
-class MPCommandTest : public mptest::GameFixture {
-protected:
-    void SetUp() override {
-        mptest::GameFixture::SetUp();
-        CNetSharedObject::ResetIdCounter();
-        m_sender = std::make_unique<CaptureSocket>();
-        NewReceiver();
-    }
-    void TearDown() override {
-        m_sender.reset();
-        m_receiver.reset();
-        mptest::GameFixture::TearDown();
-    }
+class MPCommandTest : public mptest::RecipientFixture {};
 
-    void NewReceiver() {
-        m_receiver = std::make_unique<CaptureSocket>(m_game.get());
-        m_receiver->QueueReceive(new CNetObject);
-    }
-    Bytes Send(CNetObject* message) {
-        m_sender->QueueSend(message);
-        return m_sender->TakeSent();
-    }
-
-    std::unique_ptr<CaptureSocket> m_sender;
-    std::unique_ptr<CaptureSocket> m_receiver;
+// A removal the test can see without a scene.
+struct WatchedPowerup : CPowerup {
+    void Remove() override { removed = true; }
+    bool removed = false;
 };
 
 struct Golden {
@@ -89,10 +69,10 @@ struct Golden {
 }  // namespace
 
 // Each message by name the first time, by its class index every later time, and every one
-// decoded and carried out by the receiving game.
+// decoded and carried out on the recipient.
 TEST_F(MPCommandTest, TheTenMessagesByNameThenByIndex) {
     CEnemy enemy;
-    CPowerup powerup;
+    WatchedPowerup powerup;
     ASSERT_EQ(enemy.GetId(), 0u);
     ASSERT_EQ(powerup.GetId(), 1u);
     const std::vector<Golden> golden = {
@@ -130,14 +110,11 @@ TEST_F(MPCommandTest, TheTenMessagesByNameThenByIndex) {
         EXPECT_EQ(bytes, Frame(NetBodyByName(g.name, g.fields)));
         m_receiver->Feed(bytes);
     }
-    EXPECT_EQ(m_game->m_levelNumber, 3);
+    EXPECT_EQ(m_recipient.level, 3);
     EXPECT_EQ(GetCurrentDifficulty(), 2);
-    EXPECT_TRUE(m_game->m_cooperative);
-    EXPECT_EQ(m_game->m_partnerScore, 1234);
-    EXPECT_EQ(m_game->m_partnerMana, 40.5f);
-    EXPECT_EQ(m_game->m_partnerEnergy, 75.0f);
+    EXPECT_TRUE(m_recipient.cooperative);
     EXPECT_TRUE(enemy.IsDying());
-    EXPECT_EQ(m_game->m_cursorExchange.GetRemotePoint().z, 300.0f);
+    EXPECT_TRUE(powerup.removed);
 
     // The host's restart comes after its own level load and a few keys.
     FakeClock clock(timeGetTime());
@@ -152,44 +129,95 @@ TEST_F(MPCommandTest, TheTenMessagesByNameThenByIndex) {
     }
     EXPECT_FALSE(m_receiver->IsConnectionLost());
     EXPECT_EQ(m_receiver->GetReceivedClassCount(), 10);
-    // The same level again while it runs is the host's restart.
-    EXPECT_EQ(m_game->log,
-              (std::vector<std::string>{"start level 3", "chat hello there", "give spell 3",
-                                        "start level 3", "chat hello there", "give spell 3"}));
+    // The difficulty and the game type are set before the level starts; the same level again
+    // while it runs is the host's restart.
+    const std::vector<std::string> carriedOut = {
+        "prepared",           "cursor 1.5 -2 300", "shot 1 2 3 along 0 0 1 spell 2",
+        "state 1234 40.5 75", "chat hello there",  "give spell 3"};
+    std::vector<std::string> expected = {"cooperative 1", "start level 3 at difficulty 2"};
+    expected.insert(expected.end(), carriedOut.begin(), carriedOut.end());
+    expected.insert(expected.end(), {"cooperative 1", "new game", "start level 3 at difficulty 2"});
+    expected.insert(expected.end(), carriedOut.begin(), carriedOut.end());
+    EXPECT_EQ(m_recipient.log, expected);
+}
+
+// A message reaches the recipient that listens to its socket and nothing else: on a socket
+// without one every message is decoded and dropped, each level and spell number within its own
+// range, and the next one still comes.
+TEST_F(MPCommandTest, ASocketWithoutRecipientDeliversToNobody) {
+    CEnemy enemy;
+    WatchedPowerup powerup;
+    struct Case {
+        const char* name;
+        CNetSocketListener* listener;
+    };
+    CNetSocketListener bystander;
+    const Case cases[] = {{"no listener", nullptr},
+                          {"a listener that is no recipient", &bystander}};
+    const std::vector<Bytes> frames = {
+        Frame(NetBodyByName("CMPLoadLevel", Concat({I32(16), I32(2), U32(1)}))),
+        Frame(NetBodyByName("CMPGamePrepared", {})),
+        Frame(NetBodyByName("CMPCursorUpdate", Vec(1, 2, 3))),
+        Frame(NetBodyByName("CMPShot", Concat({Vec(0, 0, 0), Vec(0, 0, 1), I32(1000)}))),
+        Frame(NetBodyByName("CMPStateUpdate", Concat({I32(1), F32(2), F32(3)}))),
+        Frame(NetBodyByName("CMPRemoveEnemy", NetRefById(0))),
+        Frame(NetBodyByName("CMPRemovePowerup", NetRefById(1))),
+        Frame(NetBodyByName("CMPChatMessage", NetString("hello"))),
+        Frame(NetBodyByName("CMPGiveSpell", I32(3))),
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureSocket socket(c.listener);
+        socket.QueueReceive(new CNetObject);
+        for (const Bytes& frame : frames) {
+            socket.Feed(frame);
+        }
+        EXPECT_FALSE(socket.IsConnectionLost());
+        EXPECT_EQ(socket.GetReceivedClassCount(), int32_t(frames.size()));
+        // The fixed ranges still hold.
+        socket.Feed(Frame(NetBodyByName("CMPLoadLevel", Concat({I32(17), I32(0), U32(0)}))));
+        EXPECT_TRUE(socket.IsConnectionLost());
+    }
+    EXPECT_TRUE(m_recipient.log.empty());
+    EXPECT_FALSE(enemy.IsDying());
+    EXPECT_FALSE(powerup.removed);
+}
+
+// A message that fails to travel tells the recipient that the connection is lost, unless the
+// recipient has already let go of that connection.
+TEST_F(MPCommandTest, AFailedSendTellsOnlyTheConnectionsHolder) {
+    struct Case {
+        const char* name;
+        bool held;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"held", true, {"connection lost", "connection lost"}},
+        {"let go", false, {"connection lost"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mptest::FakeRecipient recipient;
+        CaptureSocket socket(&recipient);
+        recipient.connection = c.held ? &socket : nullptr;
+        socket.OnError(WSAECONNRESET);
+        socket.QueueSend(new CMPGiveSpell(3));
+        EXPECT_EQ(recipient.log, c.log);
+    }
 }
 
 // What the play class tells the partner: its shots, kills, pickups and gifts, and every change
 // of score, mana or energy.
-TEST_F(MPCommandTest, ThePlayClassSendsToThePartner) {
-    CEnemy enemy;
-    CPowerup powerup;
-    auto* connection = new CaptureSocket();
-    m_game->SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
-    m_game->SendShot(CGfxVector(1, 2, 3), CGfxVector(0, 1, 0), 4);
-    m_game->SendRemoveEnemy(enemy);
-    m_game->SendRemovePowerup(powerup);
-    m_game->SendGiveSpell(9);
-    m_game->AddScore(25, nullptr);
-    EXPECT_EQ(connection->TakeSent(),
-              Concat({Frame(NetBodyByName("CMPShot", Concat({Vec(1, 2, 3), Vec(0, 1, 0), I32(4)}))),
-                      Frame(NetBodyByName("CMPRemoveEnemy", NetRefById(0))),
-                      Frame(NetBodyByName("CMPRemovePowerup", NetRefById(1))),
-                      Frame(NetBodyByName("CMPGiveSpell", I32(9))),
-                      Frame(NetBodyByName("CMPStateUpdate", Concat({I32(25), F32(m_game->m_mana),
-                                                                    F32(m_game->m_energy)})))}));
-}
-
 // A chat line goes out whole and arrives whole: the line has no limit of its own, only what one
 // message carries.
 TEST_F(MPCommandTest, AChatLineTravelsWhole) {
-    m_game->StartLevel(0);
-    m_game->log.clear();
+    m_recipient.phase = mptest::Phase::kRunning;
     const std::string line(1000, 'a');
     const Bytes bytes = Send(new CMPChatMessage(line));
     EXPECT_EQ(bytes, Frame(NetBodyByName("CMPChatMessage", NetString(line))));
     m_receiver->Feed(bytes);
     EXPECT_FALSE(m_receiver->IsConnectionLost());
-    EXPECT_EQ(m_game->log, std::vector<std::string>{"chat " + line});
+    EXPECT_EQ(m_recipient.log, std::vector<std::string>{"chat " + line});
 
     // Only a line beyond what one message carries is cut; by name, the longest tag, it fits.
     m_sender = std::make_unique<CaptureSocket>();
@@ -208,13 +236,14 @@ TEST_F(MPCommandTest, StateUpdateOrdersManaBeforeEnergy) {
 }
 
 TEST_F(MPCommandTest, NothingIsMadeWithoutAWorkingConnection) {
-    SendToPartner<CMPGiveSpell>(*m_game, 3);
-    auto* connection = new CaptureSocket(m_game.get());
-    m_game->SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
-    SendToPartner<CMPGiveSpell>(*m_game, 4);
+    CPlayerState state;
+    SendToPartner<CMPGiveSpell>(state, 3);
+    auto* connection = new CaptureSocket();
+    state.SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
+    SendToPartner<CMPGiveSpell>(state, 4);
     EXPECT_EQ(connection->TakeSent(), Frame(NetBodyByName("CMPGiveSpell", I32(4))));
     connection->OnError(WSAECONNRESET);
-    SendToPartner<CMPGiveSpell>(*m_game, 5);
+    SendToPartner<CMPGiveSpell>(state, 5);
     EXPECT_TRUE(connection->TakeSent().empty());
 }
 
@@ -229,7 +258,7 @@ struct Hostile {
 }  // namespace
 
 // Every checked field with a value the game cannot use: the decoding fails, the connection
-// closes and the game learns that it is lost.
+// closes and the recipient learns that it is lost.
 TEST_F(MPCommandTest, HostileValuesCloseTheConnection) {
     CEnemy enemy;
     CPowerup powerup;
@@ -248,7 +277,7 @@ TEST_F(MPCommandTest, HostileValuesCloseTheConnection) {
         {"shot spell 99", "CMPShot", Concat({Vec(0, 0, 0), Vec(0, 0, 1), I32(99)})},
         {"shot spell -1", "CMPShot", Concat({Vec(0, 0, 0), Vec(0, 0, 1), I32(-1)})},
         {"shot spell past the table", "CMPShot",
-         Concat({Vec(0, 0, 0), Vec(0, 0, 1), I32(kAttackCount)})},
+         Concat({Vec(0, 0, 0), Vec(0, 0, 1), I32(mptest::FakeRecipient::kAttackCount)})},
         {"shot NaN origin", "CMPShot", Concat({Vec(kNaN, 0, 0), Vec(0, 0, 1), I32(1)})},
         {"shot NaN direction", "CMPShot", Concat({Vec(0, 0, 0), Vec(0, kNaN, 1), I32(1)})},
         {"shot infinite direction", "CMPShot", Concat({Vec(0, 0, 0), Vec(kInf, 0, 0), I32(1)})},
@@ -264,11 +293,11 @@ TEST_F(MPCommandTest, HostileValuesCloseTheConnection) {
     ASSERT_EQ(powerup.GetId(), 1u);
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);
-        m_game->log.clear();
+        m_recipient.log.clear();
         NewReceiver();
         m_receiver->Feed(Frame(NetBodyByName(c.className, c.fields)));
         EXPECT_TRUE(m_receiver->IsConnectionLost());
-        EXPECT_EQ(m_game->log, std::vector<std::string>{"connection lost"});
+        EXPECT_EQ(m_recipient.log, std::vector<std::string>{"connection lost"});
     }
     EXPECT_FALSE(enemy.IsDying());
 }
@@ -276,14 +305,10 @@ TEST_F(MPCommandTest, HostileValuesCloseTheConnection) {
 // The edges of each range are accepted; values beyond the game's own are clamped.
 TEST_F(MPCommandTest, EdgeValuesAreAcceptedAndClamped) {
     CEnemy enemy;
-    struct WatchedPowerup : CPowerup {
-        void Remove() override { removed = true; }
-        bool removed = false;
-    } powerup;
+    WatchedPowerup powerup;
     ASSERT_EQ(powerup.GetId(), 1u);
-    m_game->StartLevel(0);
-    m_game->m_cooperative = true;
-    m_game->log.clear();
+    m_recipient.phase = mptest::Phase::kRunning;
+    m_recipient.cooperative = true;
     const std::vector<Bytes> frames = {
         Frame(NetBodyByName("CMPGiveSpell", I32(1))),
         Frame(NetBodyByName("CMPGiveSpell", I32(10))),
@@ -303,81 +328,70 @@ TEST_F(MPCommandTest, EdgeValuesAreAcceptedAndClamped) {
         m_receiver->Feed(frame);
     }
     EXPECT_FALSE(m_receiver->IsConnectionLost());
-    EXPECT_EQ(m_game->log,
+    // The partner's mana and energy are clamped to 0..100, its cursor point to a million.
+    EXPECT_EQ(m_recipient.log,
               (std::vector<std::string>{"give spell 1", "give spell 10",
+                                        "shot 1e+30 0 0 along 0 0.001 0 spell 0",
+                                        "state -2147483648 100 0", "cursor 1e+06 -1e+06 0",
                                         "chat " + std::string(255, '\xE9'), "chat hi\tthere\x81"}));
-    EXPECT_EQ(m_game->m_partnerScore, INT_MIN);
-    EXPECT_EQ(m_game->m_partnerMana, CPlayerState::kFullMana);
-    EXPECT_EQ(m_game->m_partnerEnergy, 0.0f);
     EXPECT_FALSE(enemy.IsDying());
     EXPECT_FALSE(powerup.removed);
 }
 
-// Messages that make no sense in the receiver's role or state change nothing, and the
+// Messages that make no sense in the recipient's role or state change nothing, and the
 // connection stays.
 TEST_F(MPCommandTest, MessagesOutOfRoleOrStateAreIgnored) {
+    using mptest::FakeRecipient;
+    using mptest::Phase;
     CEnemy enemy;
+    WatchedPowerup powerup;
     struct Case {
         const char* name;
-        std::function<void(mptest::SpyGame&)> setUp;
+        std::function<void(FakeRecipient&)> setUp;
         Bytes frame;
-        std::function<bool(mptest::SpyGame&)> unchanged;
     };
+    const Bytes shot =
+        Frame(NetBodyByName("CMPShot", Concat({Vec(0, 0, 0), Vec(0, 0, 1), I32(1)})));
+    const Bytes chat = Frame(NetBodyByName("CMPChatMessage", NetString("hi")));
     const std::vector<Case> cases = {
-        {"load level on the host", [](mptest::SpyGame& g) { g.m_host = true; },
-         Frame(NetBodyByName("CMPLoadLevel", Concat({I32(2), I32(1), U32(1)}))),
-         [](mptest::SpyGame& g) { return g.log.empty() && !g.IsInLevel(); }},
-        {"give spell outside a level", [](mptest::SpyGame& g) { g.m_cooperative = true; },
-         Frame(NetBodyByName("CMPGiveSpell", I32(3))),
-         [](mptest::SpyGame& g) { return g.log.empty(); }},
-        {"give spell head to head",
-         [](mptest::SpyGame& g) {
-             g.StartLevel(0);
-             g.m_cooperative = false;
-             g.log.clear();
+        {"load level on the host", [](FakeRecipient& r) { r.host = true; },
+         Frame(NetBodyByName("CMPLoadLevel", Concat({I32(2), I32(1), U32(1)})))},
+        {"readiness outside a countdown", [](FakeRecipient& r) { r.phase = Phase::kRunning; },
+         Frame(NetBodyByName("CMPGamePrepared", {}))},
+        {"give spell outside a level", [](FakeRecipient& r) { r.cooperative = true; },
+         Frame(NetBodyByName("CMPGiveSpell", I32(3)))},
+        {"give spell head to head", [](FakeRecipient& r) { r.phase = Phase::kRunning; },
+         Frame(NetBodyByName("CMPGiveSpell", I32(3)))},
+        {"give spell once the level has ended",
+         [](FakeRecipient& r) {
+             r.phase = Phase::kEnded;
+             r.cooperative = true;
          },
-         Frame(NetBodyByName("CMPGiveSpell", I32(3))),
-         [](mptest::SpyGame& g) { return g.log.empty(); }},
-        {"state outside a level", [](mptest::SpyGame&) {},
-         Frame(NetBodyByName("CMPStateUpdate", Concat({I32(7), F32(1), F32(2)}))),
-         [](mptest::SpyGame& g) { return g.m_partnerScore == 0; }},
-        {"remove enemy outside a level", [](mptest::SpyGame&) {},
-         Frame(NetBodyByName("CMPRemoveEnemy", NetRefById(0))),
-         [&enemy](mptest::SpyGame&) { return !enemy.IsDying(); }},
+         Frame(NetBodyByName("CMPGiveSpell", I32(3)))},
+        {"state outside a level", [](FakeRecipient&) {},
+         Frame(NetBodyByName("CMPStateUpdate", Concat({I32(7), F32(1), F32(2)})))},
+        {"shot outside a level", [](FakeRecipient&) {}, shot},
+        {"shot once the level has ended", [](FakeRecipient& r) { r.phase = Phase::kEnded; }, shot},
+        {"chat once the level has ended", [](FakeRecipient& r) { r.phase = Phase::kEnded; }, chat},
+        {"chat behind the menus", [](FakeRecipient& r) { r.phase = Phase::kOver; }, chat},
+        {"remove enemy outside a level", [](FakeRecipient&) {},
+         Frame(NetBodyByName("CMPRemoveEnemy", NetRefById(0)))},
+        {"remove powerup outside a level", [](FakeRecipient&) {},
+         Frame(NetBodyByName("CMPRemovePowerup", NetRefById(1)))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        m_game.reset();
-        m_game = std::make_unique<mptest::SpyGame>();
-        c.setUp(*m_game);
-        NewReceiver();
-        m_receiver->Feed(c.frame);
-        EXPECT_FALSE(m_receiver->IsConnectionLost());
-        EXPECT_TRUE(c.unchanged(*m_game));
+        FakeRecipient recipient;
+        c.setUp(recipient);
+        const FakeRecipient before = recipient;
+        CaptureSocket socket(&recipient);
+        socket.QueueReceive(new CNetObject);
+        socket.Feed(c.frame);
+        EXPECT_FALSE(socket.IsConnectionLost());
+        EXPECT_TRUE(recipient.log.empty());
+        EXPECT_EQ(recipient.phase, before.phase);
+        EXPECT_EQ(recipient.cooperative, before.cooperative);
     }
-}
-
-// A peer that has been sent a level start and not answered is timed out for silence while the
-// start waits for it; once it has answered it is a partner, whose silence never counts.
-TEST_F(MPCommandTest, OnlyAnUnansweredPeersSilenceCounts) {
-    auto* connection = new CaptureSocket();
-    m_game->SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
-    m_game->m_host = true;
-    m_game->OnFrame();
-    EXPECT_EQ(connection->GetIdleTimeout(), 0u);
-    m_game->StartLevel(0);
-    m_game->OnFrame();
-    EXPECT_EQ(connection->GetIdleTimeout(), CMainStage::kAnswerTimeoutMs);
-    m_game->SendGamePrepared();
-    EXPECT_TRUE(m_game->m_partnerEstablished);
-    m_game->OnFrame();
-    EXPECT_EQ(connection->GetIdleTimeout(), 0u);
-    m_game->SetLevelPhase(LevelPhase::kRunning);
-    m_game->OnFrame();
-    EXPECT_EQ(connection->GetIdleTimeout(), 0u);
-    // A restart waits for the partner's answer again, and its silence still does not count.
-    m_game->ShowScreen(CMainStage::kScreenRestart);
-    m_game->OnFrame();
-    EXPECT_TRUE(m_game->IsCountingDown());
-    EXPECT_EQ(connection->GetIdleTimeout(), 0u);
+    EXPECT_FALSE(enemy.IsDying());
+    EXPECT_FALSE(powerup.removed);
 }

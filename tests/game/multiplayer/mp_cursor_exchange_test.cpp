@@ -2,66 +2,37 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
-#include "data/generators/net_stream.h"
-#include "game/multiplayer/mp_command.h"
+#include "game/session/player_state.h"
 #include "gfx/2d/2d_sprite.h"
 #include "gfx/scene/camera.h"
 #include "tests/game/multiplayer/mp_fixture.h"
 #include "tests/gfx/recording_fixture.h"
-#include "tests/support/fake_clock.h"
 
 namespace {
 
-class CursorExchangeTest : public mptest::GameFixture {};
+class CursorExchangeTest : public GameEngineTest {};
 
 }  // namespace
 
 // At most ten updates a second whatever the frame rate: a send needs more than 100 ms since the
 // last one.
 TEST_F(CursorExchangeTest, SendsAtMostEveryHundredMilliseconds) {
+    CPlayerState state;
     auto* connection = new nettest::CaptureSocket();
-    m_game->SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
+    state.SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
     CMPCursorExchange exchange;
     exchange.Start(1000);
     std::vector<uint32_t> sentAt;
     for (uint32_t now = 1000; now <= 1400; now += 7) {
-        exchange.Send(*m_game, CGfxVector(float(now), 0, 0), now);
+        exchange.Send(state, CGfxVector(float(now), 0, 0), now);
         if (!connection->TakeSent().empty()) {
             sentAt.push_back(now);
         }
     }
     EXPECT_EQ(sentAt, (std::vector<uint32_t>{1105, 1210, 1315}));
-}
-
-// Only the frames of a running level send the cursor: not the countdown, the level's end or the
-// menus.
-TEST_F(CursorExchangeTest, OnlyRunningFramesSend) {
-    FakeClock clock(5000);
-    auto* connection = new nettest::CaptureSocket();
-    m_game->SetConnection(std::unique_ptr<CNetArchiveSocket>(connection));
-    m_game->m_localCursorPoint = CGfxVector(1, 2, 3);
-    const auto sends = [&] {
-        int sent = 0;
-        for (int frame = 0; frame < 30; ++frame) {
-            clock.Advance(20);
-            m_game->OnFrame();
-            sent += !connection->TakeSent().empty();
-        }
-        return sent;
-    };
-    EXPECT_EQ(sends(), 0) << "menus";
-    m_game->m_host = true;
-    m_game->StartLevel(0);
-    connection->TakeSent();
-    EXPECT_EQ(sends(), 0) << "countdown";
-    m_game->SetLevelPhase(LevelPhase::kRunning);
-    // 600 ms: a send after each 120 ms.
-    EXPECT_EQ(sends(), 5) << "running";
-    m_game->m_pathFinished = true;
-    m_game->SetLevelPhase(LevelPhase::kEnding);
-    EXPECT_EQ(sends(), 0) << "level end";
 }
 
 namespace {

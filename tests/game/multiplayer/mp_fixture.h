@@ -2,98 +2,131 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "foundation/global_folder.h"
-#include "foundation/script_cache.h"
-#include "game/screens/main_stage.h"
+#include "game/multiplayer/mp_limits.h"
+#include "game/multiplayer/mp_recipient.h"
+#include "game/stage/difficulty.h"
+#include "net/net_shared_object.h"
+#include "net/net_socket.h"
 #include "tests/game/game_engine_test.h"
 #include "tests/net/net_test_support.h"
-#include "tests/support/cached_script.h"
-#include "tests/support/captured_messages.h"
-#include "tests/support/temp_dir.h"
 
 namespace mptest {
 
 using nettest::Bytes;
 
-// The game object with what the messages make it do written down.
-class SpyGame : public CMainStage {
-public:
-    SpyGame() : CMainStage(TestGameContext(), false) {}
-    using CMainStage::SendShot;
+// Where the recipient's level stands, as far as the messages ask: no level, its countdown, the
+// ride (its end text included), its end waiting for the game object, and the level the game
+// object has taken the end of, still loaded behind the menus.
+enum class Phase { kMenus, kCountdown, kRunning, kEnded, kOver };
 
-    void StartLevel(int32_t level) override {
-        log.push_back("start level " + std::to_string(level));
-        CMainStage::StartLevel(level);
+// A recipient with 17 levels and attack spells 0..8 that writes down what the messages make it
+// do. Like the player state it listens to its connection: a close tells it the connection is lost.
+class FakeRecipient : public CNetSocketListener, public CMPRecipient {
+public:
+    static constexpr int32_t kLevelCount = 17;
+    static constexpr int32_t kAttackCount = 9;
+
+    void OnClose(CNetSocket* /*socket*/, int /*errorCode*/) override { OnConnectionLost(); }
+
+    int32_t GetLevelCount() const override { return kLevelCount; }
+    int32_t GetAttackCount() const override { return kAttackCount; }
+    bool IsHost() const override { return host; }
+    bool IsCooperative() const override { return cooperative; }
+    int32_t GetLevelNumber() const override { return level; }
+    bool IsInLevel() const override { return phase != Phase::kMenus; }
+    bool IsLevelEnded() const override { return phase == Phase::kEnded; }
+    bool IsLevelPlaying() const override {
+        return phase == Phase::kCountdown || phase == Phase::kRunning;
     }
-    void GiveSpell(int32_t spell) override {
-        log.push_back("give spell " + std::to_string(spell));
-        CPlayStage::GiveSpell(spell);
+    bool IsCountingDown() const override { return phase == Phase::kCountdown; }
+    bool HoldsConnection(const CNetSocket& socket) const override { return &socket == connection; }
+    CMPShotLimit& GetRemoteShots() override { return remoteShots; }
+    CMPLevelStartLimit& GetPartnerLevelStarts() override { return levelStarts; }
+
+    void SetCooperative(bool value) override {
+        cooperative = value;
+        Write("cooperative", value);
+    }
+    void MarkNewGame() override { log.push_back("new game"); }
+    // The level counts down, as the game's does once it is loaded.
+    void StartLevel(int32_t number) override {
+        level = number;
+        phase = Phase::kCountdown;
+        Write("start level", number, "at difficulty", GetCurrentDifficulty());
+    }
+    void SendGamePrepared() override { log.push_back("prepared"); }
+    void SetRemoteCursorPoint(const CGfxVector& point) override {
+        Write("cursor", point.x, point.y, point.z);
+    }
+    // Nothing flies here: no scene.
+    const CGfxNode* LaunchRemoteShot(const CGfxVector& origin, const CGfxVector& direction,
+                                     int32_t spell) override {
+        Write("shot", origin.x, origin.y, origin.z, "along", direction.x, direction.y, direction.z,
+              "spell", spell);
+        return nullptr;
+    }
+    void OnRemoteState(int32_t score, float mana, float energy) override {
+        Write("state", score, mana, energy);
     }
     void ShowChatLine(const CGfxString& text) override {
         log.push_back(std::string("chat ") + text.GetText());
-        CMainStage::ShowChatLine(text);
     }
-    void OnConnectionLost() override {
-        log.push_back("connection lost");
-        CMainStage::OnConnectionLost();
-    }
+    void GiveSpell(int32_t spell) override { Write("give spell", spell); }
+    void OnConnectionLost() override { log.push_back("connection lost"); }
 
+    bool host = false;
+    bool cooperative = false;
+    int32_t level = 0;
+    Phase phase = Phase::kMenus;
+    // The connection it plays over; messages of any other socket it listens to are old news.
+    const CNetSocket* connection = nullptr;
+    CMPShotLimit remoteShots;
+    CMPLevelStartLimit levelStarts;
     std::vector<std::string> log;
 
-protected:
-    void PlaySound(const char* /*name*/) override {}
+private:
+    template <class... Parts>
+    void Write(const Parts&... parts) {
+        std::ostringstream line;
+        ((line << parts << ' '), ...);
+        std::string text = line.str();
+        text.pop_back();
+        log.push_back(text);
+    }
 };
 
-// A game object over cached scripts: 17 levels, the player's attack spells 0..6 and the
-// enemies' 7 and 8, in a fresh working directory; headless, or on the base fixture's engine.
-template <class Base>
-class GameFixtureOn : public Base {
+// Two ends of one connection without the operating system; the receiving end belongs to the
+// recipient, as a connection handed over by the multiplayer screens does.
+class RecipientFixture : public GameEngineTest {
 protected:
-    static constexpr int kLevelCount = 17;
-    static constexpr int kAttackCount = 9;
-
     void SetUp() override {
-        Base::SetUp();
-        m_previous = std::filesystem::current_path();
-        std::filesystem::current_path(m_dir.Path());
-        MountGlobalFolder(m_dir.Path());
-        FreeCachedScripts();
-        std::string config = "numoflevels " + std::to_string(kLevelCount) + "\nspell_number " +
-                             std::to_string(kAttackCount) + "\n";
-        for (const char* word :
-             {"diff_enemy_shoot_speed", "diff_attack", "diff_defend_by_spell", "diff_defend_by_hit",
-              "diff_pathspeed", "diff_enemy_speed", "diff_enemy_shoot_time"}) {
-            config += std::string(word) + " 1 1 1\n";
-        }
-        for (int i = 0; i < kAttackCount; ++i) {
-            config += "spell_attack " + std::to_string(i) + " 5 10 0 1 0\n";
-        }
-        for (int i = 0; i < kLevelCount; ++i) {
-            config += "level " + std::to_string(i) + " \"level" + std::to_string(i) + "\" a b\n";
-            CacheScript("level" + std::to_string(i), "");
-        }
-        CacheScript("config", config);
-        CacheScript(CMainStage::kMenuScene, "");
-        CapturedMessages::Clear();
-        m_game = std::make_unique<SpyGame>();
+        CNetSharedObject::ResetIdCounter();
+        m_sender = std::make_unique<nettest::CaptureSocket>();
+        NewReceiver();
     }
     void TearDown() override {
-        m_game.reset();
-        FreeCachedScripts();
-        std::filesystem::current_path(m_previous);
-        Base::TearDown();
+        m_sender.reset();
+        m_receiver.reset();
     }
 
-    TempDir m_dir;
-    std::filesystem::path m_previous;
-    std::unique_ptr<SpyGame> m_game;
-};
+    // A fresh connection to the recipient, armed for the first message.
+    void NewReceiver() {
+        m_receiver = std::make_unique<nettest::CaptureSocket>(&m_recipient);
+        m_receiver->QueueReceive(new CNetObject);
+    }
+    Bytes Send(CNetObject* message) {
+        m_sender->QueueSend(message);
+        return m_sender->TakeSent();
+    }
 
-using GameFixture = GameFixtureOn<GameEngineTest>;
+    FakeRecipient m_recipient;
+    std::unique_ptr<nettest::CaptureSocket> m_sender;
+    std::unique_ptr<nettest::CaptureSocket> m_receiver;
+};
 
 }  // namespace mptest

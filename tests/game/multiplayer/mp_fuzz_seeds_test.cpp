@@ -30,7 +30,7 @@ TEST(MPFuzzSeeds, AddressCacheSeedsDecodeExceptTheTruncatedOne) {
 
 namespace {
 
-class MPSeedTest : public mptest::GameFixture {};
+class MPSeedTest : public GameEngineTest {};
 
 }  // namespace
 
@@ -43,17 +43,16 @@ TEST_F(MPSeedTest, MessageSeedsDecode) {
     };
     for (const auto& [name, bytes] : datagen::MPStreamFuzzSeeds()) {
         SCOPED_TRACE(name);
-        m_game.reset();
-        m_game = std::make_unique<mptest::SpyGame>();
-        m_game->m_host = (bytes[0] & datagen::kMPHost) != 0;
-        m_game->m_cooperative = (bytes[0] & datagen::kMPCooperative) != 0;
+        mptest::FakeRecipient recipient;
+        recipient.host = (bytes[0] & datagen::kMPHost) != 0;
+        recipient.cooperative = (bytes[0] & datagen::kMPCooperative) != 0;
         if (bytes[0] & datagen::kMPInLevel) {
-            m_game->StartLevel(0);
+            recipient.phase = mptest::Phase::kCountdown;
         }
         CNetSharedObject::ResetIdCounter();
         CEnemy enemy;
         CPowerup powerup;
-        nettest::CaptureSocket socket(m_game.get());
+        nettest::CaptureSocket socket(&recipient);
         socket.QueueReceive(new CNetObject);
         socket.Feed(mptest::Bytes(bytes.begin() + 1, bytes.end()));
         EXPECT_EQ(socket.IsConnectionLost(), lost.count(name) > 0);

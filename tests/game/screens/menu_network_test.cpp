@@ -18,7 +18,7 @@
 #include "game/screens/menu_server_list.h"
 #include "game/screens/menu_wait_player.h"
 #include "gfx/gui/gui_edit_field.h"
-#include "tests/game/multiplayer/mp_fixture.h"
+#include "tests/game/screens/network_game_fixture.h"
 #include "tests/net/net_loopback_support.h"
 #include "tests/support/fake_clock.h"
 

@@ -7,7 +7,7 @@
 #include "data/generators/net_stream.h"
 #include "game/multiplayer/mp_command.h"
 #include "game/stage/difficulty.h"
-#include "tests/game/multiplayer/mp_fixture.h"
+#include "tests/game/screens/network_game_fixture.h"
 #include "tests/support/fake_clock.h"
 
 using datagen::NetBodyByIndex;
