@@ -46,7 +46,7 @@ public:
     virtual void ShowMainMenu();
     // Closes the open screen and hides the border.
     virtual void HideMenu();
-    // The menus' host: CreatePlayer, DeletePlayer and ShowScreen are the game object's own.
+    // As the menus' host.
     CPlayer* CreatePlayer(const CString& name) override;
     // The caller deletes the profile taken out.
     void DeletePlayer(CPlayer* profile) override;

@@ -54,6 +54,10 @@ CScreenRow Action(int32_t id, Act act, uint32_t steps = 0) {
     return {id, id, steps, CScreenRow::kNoEscape, nullptr, act};
 }
 
+CScreenRow Actions(int32_t first, int32_t last, Act act) {
+    return {first, last, 0, CScreenRow::kNoEscape, nullptr, act};
+}
+
 // A menu whose commands go on to the game object.
 template <class Menu>
 CScreen* Owned(CMainStage& game, const CScreenRow& /*row*/, int32_t /*id*/) {
@@ -177,7 +181,7 @@ const std::vector<CScreenRow>& CMainStage::GetScreenTable() {
         Screens(kScreenFirstWorld, kScreenThirdWorld - 1, kScreenCharacter, LevelChoice),
         Action(kScreenThirdWorld, StartThirdWorld),
         Screens(kScreenThirdWorld + 1, kScreenLastWorld, kScreenCharacter, LevelChoice),
-        {kScreenFirstLevel, kScreenLastLevel, 0, Row::kNoEscape, nullptr, StartLevelOfId},
+        Actions(kScreenFirstLevel, kScreenLastLevel, StartLevelOfId),
         Screen(kScreenInGame, kScreenResume, Owned<CMenuInGame>),
         Action(kScreenResume, ResumeLevel),
         Screen(kScreenInGameOptions, kScreenInGame, OptionsMenu),
