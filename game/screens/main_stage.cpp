@@ -1,7 +1,5 @@
 #include "game/screens/main_stage.h"
 
-#include <array>
-
 #include "audio/sound_effects.h"
 #include "game/combat/enemy.h"
 #include "game/combat/powerup.h"
@@ -9,28 +7,9 @@
 #include "game/files/player.h"
 #include "game/files/player_list.h"
 #include "game/multiplayer/mp_command.h"
-#include "game/screens/menu_arena.h"
-#include "game/screens/menu_character.h"
-#include "game/screens/menu_character_list.h"
-#include "game/screens/menu_controls.h"
-#include "game/screens/menu_credits.h"
-#include "game/screens/menu_delete_character.h"
-#include "game/screens/menu_difficulty.h"
-#include "game/screens/menu_game_type.h"
-#include "game/screens/menu_graphics.h"
-#include "game/screens/menu_highscore.h"
-#include "game/screens/menu_in_game.h"
-#include "game/screens/menu_level.h"
-#include "game/screens/menu_level_end.h"
 #include "game/screens/menu_main.h"
-#include "game/screens/menu_new_character.h"
-#include "game/screens/menu_options.h"
-#include "game/screens/menu_quit.h"
 #include "game/screens/menu_server_list.h"
-#include "game/screens/menu_sound.h"
-#include "game/screens/menu_spells.h"
-#include "game/screens/menu_wait_player.h"
-#include "game/screens/menu_world.h"
+#include "game/screens/screen_table.h"
 #include "game/stage/difficulty.h"
 #include "gfx/engine/engine.h"
 #include "gfx/resources/material.h"
@@ -45,13 +24,6 @@ constexpr const char* kSoundMenuSelect = "me02";
 constexpr const char* kSoundLevelStart = "ing01";
 // The first of a level's texts in the configuration names its script.
 constexpr int kLevelScriptText = 0;
-// The level choices of the worlds by world; the third world has its one level only.
-constexpr std::array<int32_t, CMenuLevel::kLevelsPerWorld> kWorldLevels[] = {
-    {0x300, 0x301, 0x302, 0x303}, {0x304, 0x305, 0x306, 0x307}, {0x308, 0x308, 0x308, 0x308},
-    {0x309, 0x30A, 0x30B, 0x30C}, {0x30D, 0x30E, 0x30F, 0x310},
-};
-// The last level, after which there is no level to win on to.
-constexpr int32_t kLastLevel = 16;
 
 }  // namespace
 
@@ -108,8 +80,12 @@ void CMainStage::ReadProfiles() {
 void CMainStage::ApplyStartSettings() {
     SetEffectVolume(int(m_effectVolume));
     CMusicPlayer::SetVolume(int(m_musicVolume));
+    ApplyViewDistance(float(m_viewDistance));
+}
+
+void CMainStage::ApplyViewDistance(float percent) {
     CStagePathHolder& holder = GetPathHolder();
-    holder.viewDistanceFactor = 0.5f + float(m_viewDistance) * 0.01f;
+    holder.viewDistanceFactor = percent * 0.01f + 0.5f;
     if (CGfxEngine* engine = CGfxEngine::Get(); engine && engine->GetScene()) {
         engine->GetScene()->GetEnvironment().SetViewDistance(holder.levelViewDistance *
                                                              holder.viewDistanceFactor);
@@ -322,6 +298,20 @@ void CMainStage::ReleaseDeletedPlayer(CPlayer* profile) {
     delete profile;
 }
 
+CMainStage::NetworkRole CMainStage::GetNetworkRole() const {
+    if (!IsConnected()) {
+        return NetworkRole::kNone;
+    }
+    return m_host ? NetworkRole::kHost : NetworkRole::kJoined;
+}
+
+void CMainStage::TakeConnection(std::unique_ptr<CNetArchiveSocket> connection, bool host) {
+    // A loss reported for an earlier connection would close this one at the level start.
+    m_connectionLost = false;
+    SetConnection(std::move(connection));
+    m_host = host;
+}
+
 void CMainStage::OnConnectionLost() {
     CloseChat();
     m_connectionLost = true;
@@ -347,157 +337,40 @@ void CMainStage::BeginLevel() {
 }
 
 void CMainStage::ShowScreen(int32_t id) {
-    if (id >= kScreenFirstLevel && id <= kScreenLastLevel) {
-        StartLevel(id - kScreenFirstLevel);
+    const CScreenRow* row = FindScreenRow(id);
+    if (row == nullptr || !TakeScreenSteps(row->steps)) {
         return;
     }
-    if (id >= kScreenFirstWorld && id <= kScreenLastWorld) {
-        OpenWorld(id);
+    if (row->act) {
+        row->act(*this, id);
         return;
     }
-    if (id >= kScreenFirstHighscoreTable && id <= kScreenLastHighscoreTable) {
-        OpenHighscoreTable(uint32_t(id - kScreenFirstHighscoreTable));
-        return;
-    }
-    switch (id) {
-        case kScreenMain:
-            if (IsConnected() || m_connectionLost) {
-                ClearLevelEnd();
-            }
-            CloseConnection();
-            m_newGame = true;
-            OpenScreen(new CMenuMain(this));
-            break;
-        case kScreenCharacter:
-            OpenScreen(new CMenuCharacter(*this));
-            break;
-        case kScreenOptions:
-            OpenScreen(new CMenuOptions(this, kScreenMain));
-            break;
-        case kScreenHighscore:
-            OpenScreen(new CMenuHighscore(this));
-            break;
-        case kScreenArena:
-            OpenScreen(new CMenuArena(this));
-            break;
-        case kScreenGameType:
-            OpenScreen(new CMenuGameType(*this));
-            break;
-        case kScreenWaitPlayer:
-            OpenScreen(new CMenuWaitPlayer(*this));
-            break;
-        case kScreenServerList:
-            OpenScreen(new CMenuServerList(*this));
-            break;
-        case kScreenCredits:
-            OpenScreen(new CMenuCredits(*this));
-            break;
-        case kScreenQuit:
-            OpenScreen(new CMenuQuit(*this));
-            break;
-        case kScreenNewCharacter:
-            OpenScreen(new CMenuNewCharacter(*this));
-            break;
-        case kScreenDeleteList:
-            OpenScreen(new CMenuCharacterList(*this, CMenuCharacterList::kDeleteMode));
-            break;
-        case kScreenSelectList:
-            OpenScreen(new CMenuCharacterList(*this, CMenuCharacterList::kSelectMode));
-            break;
-        case kScreenGraphics:
-            OpenScreen(new CMenuGraphics(*this));
-            break;
-        case kScreenSound:
-            OpenScreen(new CMenuSound(*this));
-            break;
-        case kScreenControls:
-            OpenScreen(new CMenuControls(*this));
-            break;
-        case kScreenOptionsAgain:
-            OpenScreen(new CMenuOptions(this, CMenuOptions::kKeepReturnScreen));
-            break;
-        case kScreenSpells:
-            OpenScreen(new CMenuSpells(*this));
-            break;
-        case kScreenAttackSpells:
-            OpenScreen(new CMenuAttackSpells(*this));
-            break;
-        case kScreenDefenceSpells:
-            OpenScreen(new CMenuDefenceSpells(*this));
-            break;
-        case kScreenWorld:
-            if (m_currentProfile) {
-                m_newGame = true;
-                OpenScreen(new CMenuWorld(this, m_currentProfile));
-            }
-            break;
-        case kScreenSingleDifficulty:
-            OpenScreen(new CMenuDifficulty(this, kScreenWorld, kScreenCharacter));
-            break;
-        case kScreenNetworkDifficulty:
-            OpenScreen(new CMenuDifficulty(this, kScreenWorld, kScreenGameType));
-            break;
-        case kScreenDeleteCharacter:
-            OpenDeleteConfirmation();
-            break;
-        case kScreenInGame:
-            OpenScreen(new CMenuInGame(this));
-            break;
-        case kScreenResume:
-            HideMenu();
-            ShowHud();
-            TogglePause();
-            break;
-        case kScreenInGameOptions:
-            OpenScreen(new CMenuOptions(this, kScreenInGame));
-            break;
-        case kScreenRestart:
-            SaveLocalHighscore();
-            m_newGame = true;
-            HideMenu();
-            ShowHud();
-            BeginLevel();
-            break;
-        case kScreenEndGame:
-            CloseConnection();
-            SaveLocalHighscore();
-            m_newGame = true;
-            NewGame();
-            Play(kMenuMusic);
-            OpenScreen(new CMenuMain(this));
-            break;
-        case kScreenLevelEnd:
-            OpenScreen(new CMenuLevelEnd(*this, !m_playerLost && m_levelNumber < kLastLevel));
-            break;
-        case kScreenNextLevel:
-            ShowScreen(kScreenFirstLevel + 1 + m_levelNumber);
-            break;
-        case kScreenHighscoreWorld:
-            OpenScreen(new CMenuHighscoreWorld(this));
-            break;
-        case kScreenHighscoreDifficulty:
-            OpenScreen(new CMenuDifficulty(this, kScreenFirstHighscoreTable, kScreenMain));
-            break;
-        default:
-            break;
+    if (CScreen* screen = row->make(*this, *row, id)) {
+        OpenScreen(screen);
     }
 }
 
-void CMainStage::OpenWorld(int32_t id) {
-    const auto& levels = kWorldLevels[id - kScreenFirstWorld];
-    if (id == kScreenThirdWorld) {
-        ShowScreen(levels[0]);
-        return;
+bool CMainStage::TakeScreenSteps(uint32_t steps) {
+    if ((steps & CScreenRow::kNeedsProfile) && m_currentProfile == nullptr) {
+        return false;
     }
-    OpenScreen(new CMenuLevel(this, m_currentProfile, levels));
-}
-
-void CMainStage::OpenHighscoreTable(uint32_t world) {
-    CHighscoreTable* table = CurrentHighscoreTable(world);
-    if (table == nullptr) {
-        return;
+    if ((steps & CScreenRow::kForgetNetworkEnd) && (IsConnected() || m_connectionLost)) {
+        ClearLevelEnd();
     }
-    OpenScreen(new CMenuHighscoreTable(this, *table));
+    if (steps & CScreenRow::kCloseConnection) {
+        CloseConnection();
+    }
+    if (steps & CScreenRow::kRecordGame) {
+        SaveLocalHighscore();
+    }
+    if (steps & CScreenRow::kNewGame) {
+        m_newGame = true;
+    }
+    if (steps & CScreenRow::kMenuRide) {
+        NewGame();
+        Play(kMenuMusic);
+    }
+    return true;
 }
 
 CHighscoreTable* CMainStage::CurrentHighscoreTable(uint32_t world) {
@@ -517,13 +390,4 @@ void CMainStage::SaveLocalHighscore() {
     }
     // The writer logs a failure and keeps the old file.
     SaveLocalHighscores(GetHighscoreTables());
-}
-
-void CMainStage::OpenDeleteConfirmation() {
-    const auto* list = dynamic_cast<CMenuCharacterList*>(m_screen);
-    CPlayer* chosen = list ? list->GetChosen() : nullptr;
-    if (chosen == nullptr) {
-        return;
-    }
-    OpenScreen(new CMenuDeleteCharacter(*this, chosen));
 }

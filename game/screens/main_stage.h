@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/play/play_stage.h"
+#include "game/screens/menu_host.h"
+#include "game/screens/screen_table.h"
 #include "gfx/2d/2d_sprite.h"
 #include "gfx/gui/comic_player.h"
 #include "gfx/gui/gui_2d_list.h"
@@ -13,8 +16,9 @@ class CPlayer;
 // The game object, the top object of every normal run: the play class with the menus around
 // it. It holds one menu screen at a time, the border picture shown with the menus, the player
 // profiles and, once the quit screen asked for it, the outro comic. Its constructor starts the
-// game; its destructor saves the profiles and, through its bases, the settings.
-class CMainStage : public CPlayStage {
+// game; its destructor saves the profiles and, through its bases, the settings. The menus see it
+// as their host.
+class CMainStage : public CPlayStage, public CMenuHost {
 public:
     static constexpr const char* kMenuScene = "DemoLevel2";
     static constexpr const char* kMenuMusic = "music00";
@@ -27,48 +31,6 @@ public:
     // How long a level start waits in silence for the peer's answer, which comes once the peer
     // has loaded the level too. A partner that has answered is never timed out for silence.
     static constexpr uint32_t kAnswerTimeoutMs = 30000;
-
-    // Screen numbers that the game object itself acts on.
-    static constexpr int32_t kScreenMain = 0x000;
-    static constexpr int32_t kScreenCharacter = 0x001;
-    static constexpr int32_t kScreenArena = 0x002;
-    static constexpr int32_t kScreenCredits = 0x005;
-    static constexpr int32_t kScreenQuit = 0x006;
-    static constexpr int32_t kScreenNewCharacter = 0x007;
-    static constexpr int32_t kScreenDeleteList = 0x008;
-    static constexpr int32_t kScreenSelectList = 0x009;
-    static constexpr int32_t kScreenOptions = 0x003;
-    static constexpr int32_t kScreenHighscore = 0x004;
-    static constexpr int32_t kScreenGraphics = 0x020;
-    static constexpr int32_t kScreenSound = 0x021;
-    static constexpr int32_t kScreenControls = 0x022;
-    static constexpr int32_t kScreenOptionsAgain = 0x024;
-    static constexpr int32_t kScreenSpells = 0x028;
-    static constexpr int32_t kScreenAttackSpells = 0x029;
-    static constexpr int32_t kScreenDefenceSpells = 0x02A;
-    static constexpr int32_t kScreenWorld = 0x103;
-    static constexpr int32_t kScreenSingleDifficulty = 0x105;
-    static constexpr int32_t kScreenGameType = 0x106;
-    static constexpr int32_t kScreenNetworkDifficulty = 0x107;
-    static constexpr int32_t kScreenDeleteCharacter = 0x108;
-    static constexpr int32_t kScreenFirstWorld = 0x200;
-    static constexpr int32_t kScreenThirdWorld = 0x202;
-    static constexpr int32_t kScreenLastWorld = 0x204;
-    static constexpr int32_t kScreenFirstLevel = 0x300;
-    static constexpr int32_t kScreenLastLevel = 0x310;
-    static constexpr int32_t kScreenInGame = 0x400;
-    static constexpr int32_t kScreenResume = 0x401;
-    static constexpr int32_t kScreenInGameOptions = 0x402;
-    static constexpr int32_t kScreenRestart = 0x403;
-    static constexpr int32_t kScreenEndGame = 0x404;
-    static constexpr int32_t kScreenLevelEnd = 0x405;
-    static constexpr int32_t kScreenNextLevel = 0x406;
-    static constexpr int32_t kScreenHighscoreWorld = 0x500;
-    static constexpr int32_t kScreenHighscoreDifficulty = 0x503;
-    static constexpr int32_t kScreenFirstHighscoreTable = 0x504;
-    static constexpr int32_t kScreenLastHighscoreTable = 0x508;
-    static constexpr int32_t kScreenWaitPlayer = 0x407;
-    static constexpr int32_t kScreenServerList = 0x408;
 
     // Quality false selects the low settings file.
     CMainStage(const CGameContext& context, bool quality);
@@ -84,13 +46,29 @@ public:
     virtual void ShowMainMenu();
     // Closes the open screen and hides the border.
     virtual void HideMenu();
-    // A new profile at the head of the list, made current, with the bindings in force.
-    virtual CPlayer* CreatePlayer(const CString& name);
-    // Takes the profile out of the list unless it is the protected one; the caller deletes it.
-    virtual void DeletePlayer(CPlayer* profile);
+    // As the menus' host.
+    CPlayer* CreatePlayer(const CString& name) override;
+    // The caller deletes the profile taken out.
+    void DeletePlayer(CPlayer* profile) override;
     // Closes the open screen and opens the one of the number, or starts, resumes, restarts or
     // ends a level. Numbers it does not know change nothing.
-    virtual void ShowScreen(int32_t id);
+    void ShowScreen(int32_t id) override;
+    CPlayer* GetPlayers() const override { return m_players; }
+    CPlayer* GetCurrentProfile() const override { return m_currentProfile; }
+    void SetCurrentProfile(CPlayer* profile) override { m_currentProfile = profile; }
+    // A profile still in the list (the protected one) stays.
+    void ReleaseDeletedPlayer(CPlayer* profile) override;
+    CGameSettings& GetSettings() override { return *this; }
+    CGameInput& GetInput() override { return GetContext().input; }
+    void ApplyViewDistance(float percent) override;
+    // The sound options' sample of the effect volume.
+    void PlayMenuSound(const char* name) override { PlaySound(name); }
+    void SetMusicVolume(int percent) override { SetVolume(percent); }
+    NetworkRole GetNetworkRole() const override;
+    void SetCooperative(bool cooperative) override { m_cooperative = cooperative; }
+    void TakeConnection(std::unique_ptr<CNetArchiveSocket> connection, bool host) override;
+    void StartComic(const CGfxString& name) override;
+
     // Starts level 0..16 from the menus; the player state's level load keeps its own name.
     void StartLevel(int32_t level) override;
     using CPlayerState::StartLevel;
@@ -102,16 +80,10 @@ public:
     virtual void SaveLocalHighscore();
 
     CScreen* GetScreen() const { return m_screen; }
-    CPlayer* GetPlayers() const { return m_players; }
+    // The screen state machine's rows by screen number.
+    static const std::vector<CScreenRow>& GetScreenTable();
     CGfx2DSprite* GetBorder() const { return m_border.get(); }
     CComicPlayer* GetComic() const { return m_comic.get(); }
-    // The sound options' sample of the effect volume.
-    void PlayMenuSound(const char* name) { PlaySound(name); }
-    // Starts the comic, replacing (and freeing) one started before.
-    void StartComic(const CGfxString& name);
-    // After DeletePlayer: frees a profile that is out of the list and forgets every pointer to
-    // it; a profile still in the list (the protected one) stays.
-    void ReleaseDeletedPlayer(CPlayer* profile);
 
 protected:
     // Ends the program after the events being handled.
@@ -121,11 +93,10 @@ protected:
     void OpenScreen(CScreen* screen);
 
 private:
-    // The confirmation for the profile chosen on the open profile list; nothing without one.
-    void OpenDeleteConfirmation();
-    // The level choice of world 0x200 + n, or that world's one level.
-    void OpenWorld(int32_t id);
-    void OpenHighscoreTable(uint32_t world);
+    // The row covering the screen number, or null.
+    static const CScreenRow* FindScreenRow(int32_t id);
+    // The row's steps before its screen; false when they find that the number changes nothing.
+    bool TakeScreenSteps(uint32_t steps);
     // The table of the world at the current difficulty; null for a difficulty out of range.
     CHighscoreTable* CurrentHighscoreTable(uint32_t world);
     void CloseScreen();

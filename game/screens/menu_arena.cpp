@@ -1,6 +1,6 @@
 #include "game/screens/menu_arena.h"
 
-#include "game/screens/main_stage.h"
+#include "game/screens/menu_host.h"
 #include "game/screens/menu_items.h"
 
 namespace {
@@ -20,14 +20,14 @@ CMenuArena::CMenuArena(CScreen* owner)
 void CMenuArena::OnCommand(int32_t id) {
     switch (id) {
         case kCreateArena:
-            PassToOwner(CMainStage::kScreenWaitPlayer);
+            PassToOwner(CMenuHost::kScreenWaitPlayer);
             break;
         case kJoinArena:
-            PassToOwner(CMainStage::kScreenServerList);
+            PassToOwner(CMenuHost::kScreenServerList);
             break;
         case 0:
         case -1:
-            PassToOwner(CMainStage::kScreenMain);
+            PassToOwner(CMenuHost::kScreenMain);
             break;
         default:
             break;

@@ -2,7 +2,7 @@
 
 #include "gfx/gui/gui_picture_screen.h"
 
-class CMainStage;
+class CMenuHost;
 
 // The profile screen: the current profile's name, then new, select and delete profile, start a
 // game with the current profile, and back to the main menu.
@@ -15,10 +15,10 @@ public:
     static constexpr int32_t kBack = 0x104;
     static constexpr int32_t kStart = 0x105;
 
-    explicit CMenuCharacter(CMainStage& game);
+    CMenuCharacter(CScreen* owner, CMenuHost& host);
     void OnCommand(int32_t id) override;
 
 private:
-    // The game object that opened the screen, which outlives it.
-    CMainStage& m_game;
+    // The game that opened the screen, which outlives it.
+    CMenuHost& m_host;
 };

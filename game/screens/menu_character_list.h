@@ -4,7 +4,7 @@
 
 #include "gfx/gui/gui_layout_screen.h"
 
-class CMainStage;
+class CMenuHost;
 class CPlayer;
 
 // The profiles as a list, to choose the current one (select mode) or one to delete (delete
@@ -14,7 +14,7 @@ public:
     static constexpr uint8_t kSelectMode = 0;
     static constexpr uint8_t kDeleteMode = 1;
 
-    CMenuCharacterList(CMainStage& game, uint8_t mode);
+    CMenuCharacterList(CScreen* owner, CMenuHost& host, uint8_t mode);
     void OnCommand(int32_t id) override;
 
     // The profile chosen in delete mode, or null.
@@ -30,6 +30,6 @@ private:
     CPlayer* m_chosen = nullptr;
     // The profiles that have a button, in item order; none the screen refused.
     std::vector<CPlayer*> m_listed;
-    // The game object that opened the screen, which outlives it.
-    CMainStage& m_game;
+    // The game that opened the screen, which outlives it.
+    CMenuHost& m_host;
 };

@@ -4,8 +4,10 @@
 #include <memory>
 
 #include "foundation/local_text.h"
+#include "game/core/game_context.h"
 #include "game/files/game_settings.h"
-#include "game/screens/main_stage.h"
+#include "game/files/player.h"
+#include "game/screens/menu_host.h"
 #include "game/screens/menu_items.h"
 #include "gfx/gui/gui_list_box.h"
 
@@ -19,7 +21,8 @@ CString KeyLabel(const char* format, const CString& name) {
 
 }  // namespace
 
-CMenuControls::CMenuControls(CMainStage& game) : CMenuKeyBinding(game, 0.5f, 0.4f) {
+CMenuControls::CMenuControls(CScreen* owner, CMenuHost& host)
+    : CMenuKeyBinding(owner, host, 0.5f, 0.4f) {
     CGameSettings& settings = Settings();
     m_leftKey = settings.m_keyLeft;
     m_rightKey = settings.m_keyRight;
@@ -28,7 +31,7 @@ CMenuControls::CMenuControls(CMainStage& game) : CMenuKeyBinding(game, 0.5f, 0.4
     AddBinding("right", &settings.m_keyRight, kRight,
                KeyLabel("Right : %s", settings.GetKeyName(m_rightKey)));
     AddWidget(MenuItem("spellbuttons", kSpellButtons));
-    CGameInput& input = game.GetContext().input;
+    CGameInput& input = m_host.GetInput();
     if (input.HasJoystick()) {
         auto list = std::make_unique<CGuiListBox>(CGfxLocalText::Lookup("controldevice"),
                                                   &m_deviceChoice, kDevice, true);
@@ -57,21 +60,21 @@ void CMenuControls::OnCommand(int32_t id) {
     }
     switch (id) {
         case kSpellButtons:
-            PassToOwner(CMainStage::kScreenSpells);
+            PassToOwner(CMenuHost::kScreenSpells);
             break;
         case kDevice:
             if (m_deviceList) {
-                m_game.GetContext().input.SetInputDevice(m_deviceList->GetCurrent() == 1
-                                                             ? CGameInput::kInputJoystick
-                                                             : CGameInput::kInputMouse);
+                m_host.GetInput().SetInputDevice(m_deviceList->GetCurrent() == 1
+                                                     ? CGameInput::kInputJoystick
+                                                     : CGameInput::kInputMouse);
             }
             break;
         case kBack:
         case -1:
-            if (m_game.m_currentProfile) {
-                m_game.CopyBindingsTo(*m_game.m_currentProfile);
+            if (CPlayer* current = m_host.GetCurrentProfile()) {
+                Settings().CopyBindingsTo(*current);
             }
-            PassToOwner(CMainStage::kScreenOptionsAgain);
+            PassToOwner(CMenuHost::kScreenOptionsAgain);
             break;
         default:
             break;

@@ -16,7 +16,7 @@ public:
     static constexpr int32_t kDevice = 0x27;
     static constexpr int32_t kSpellButtons = 0x28;
 
-    explicit CMenuControls(CMainStage& game);
+    CMenuControls(CScreen* owner, CMenuHost& host);
     void OnCommand(int32_t id) override;
 
     CGuiListBox* GetDeviceList() const { return m_deviceList; }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/screens/main_stage.h"
+#include "game/screens/menu_host.h"
 #include "gfx/gui/gui_widget.h"
 #include "platform/posix/clock.h"
 
@@ -76,7 +76,7 @@ void SetAlpha(CGfx2DElement& element, float alpha) {
 
 }  // namespace
 
-CMenuCredits::CMenuCredits(CMainStage& game) : m_game(game) {
+CMenuCredits::CMenuCredits(CMenuHost& host) : m_host(host) {
     for (int32_t i = 0; i < kLineCount; ++i) {
         auto& line = m_lines[size_t(i)];
         line.reset(new CGfx2DText(CGuiWidget::GetDefaultFont()));
@@ -104,7 +104,7 @@ void CMenuCredits::OnCommand(int32_t id) {
     if (id != -1) {
         return;
     }
-    m_game.ShowScreen(CMainStage::kScreenMain);
+    m_host.ShowScreen(CMenuHost::kScreenMain);
 }
 
 void CMenuCredits::OnFrame() {

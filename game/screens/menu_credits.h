@@ -7,7 +7,7 @@
 #include "gfx/gui/gui_2d_list.h"
 #include "gfx/gui/screen.h"
 
-class CMainStage;
+class CMenuHost;
 
 // The credits: a fixed text scrolled upward through seven lines, one line every 3 seconds, the
 // top line fading out and the bottom one in. The end of the text or Escape returns to the main
@@ -20,7 +20,8 @@ public:
     // An entry starting with this byte is a heading; the byte is not shown.
     static constexpr char kHeading = '\x01';
 
-    explicit CMenuCredits(CMainStage& game);
+    // Built without owner: it reaches its host itself.
+    explicit CMenuCredits(CMenuHost& host);
     ~CMenuCredits() override;
 
     void OnFrame() override;
@@ -36,6 +37,6 @@ private:
     std::array<CGuiListedPtr<CGfx2DText>, kLineCount> m_lines;
     uint32_t m_start;
     int32_t m_shownPage = -1;
-    // The game object that opened the screen, which outlives it.
-    CMainStage& m_game;
+    // The game that opened the screen, which outlives it.
+    CMenuHost& m_host;
 };

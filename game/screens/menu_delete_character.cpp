@@ -1,7 +1,7 @@
 #include "game/screens/menu_delete_character.h"
 
 #include "game/files/player.h"
-#include "game/screens/main_stage.h"
+#include "game/screens/menu_host.h"
 #include "game/screens/menu_items.h"
 
 namespace {
@@ -13,10 +13,10 @@ CString DeleteTitle(const CString& name) {
 
 }  // namespace
 
-CMenuDeleteCharacter::CMenuDeleteCharacter(CMainStage& game, CPlayer* profile)
-    : CGuiPictureScreen(&game, 0.5f, 0.6f, kMenuTitles, 0, 0.8203125f, 0.99609375f, 0.98046875f),
+CMenuDeleteCharacter::CMenuDeleteCharacter(CScreen* owner, CMenuHost& host, CPlayer* profile)
+    : CGuiPictureScreen(owner, 0.5f, 0.6f, kMenuTitles, 0, 0.8203125f, 0.99609375f, 0.98046875f),
       m_profile(profile),
-      m_game(game) {
+      m_host(host) {
     AddWidget(MenuLiteral(DeleteTitle(profile->m_name), -2));
     AddWidget(MenuLiteral(CString(), -1));
     AddWidget(MenuItem("yes", 1));
@@ -25,15 +25,15 @@ CMenuDeleteCharacter::CMenuDeleteCharacter(CMainStage& game, CPlayer* profile)
 
 void CMenuDeleteCharacter::OnCommand(int32_t id) {
     if (id == 1) {
-        m_game.DeletePlayer(m_profile);
-        if (m_game.m_currentProfile == m_profile) {
-            m_game.m_currentProfile = nullptr;
+        m_host.DeletePlayer(m_profile);
+        if (m_host.GetCurrentProfile() == m_profile) {
+            m_host.SetCurrentProfile(nullptr);
         }
-        m_game.ReleaseDeletedPlayer(m_profile);
-        PassToOwner(CMainStage::kScreenCharacter);
+        m_host.ReleaseDeletedPlayer(m_profile);
+        PassToOwner(CMenuHost::kScreenCharacter);
         return;
     }
     if (id == 0 || id == -1) {
-        PassToOwner(CMainStage::kScreenCharacter);
+        PassToOwner(CMenuHost::kScreenCharacter);
     }
 }

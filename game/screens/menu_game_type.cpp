@@ -1,6 +1,6 @@
 #include "game/screens/menu_game_type.h"
 
-#include "game/screens/main_stage.h"
+#include "game/screens/menu_host.h"
 #include "game/screens/menu_items.h"
 
 namespace {
@@ -10,22 +10,21 @@ constexpr int32_t kCooperative = 1;
 
 }  // namespace
 
-CMenuGameType::CMenuGameType(CMainStage& game)
-    : CGuiLayoutScreen(nullptr, 0.5f, 0.4f), m_game(game) {
+CMenuGameType::CMenuGameType(CMenuHost& host)
+    : CGuiLayoutScreen(nullptr, 0.5f, 0.4f), m_host(host) {
     AddWidget(MenuItem("headtohead", kHeadToHead));
     AddWidget(MenuItem("cooperative", kCooperative));
 }
 
 void CMenuGameType::OnCommand(int32_t id) {
-    CMainStage* game = &m_game;
     switch (id) {
         case kHeadToHead:
         case kCooperative:
-            game->m_cooperative = id == kCooperative;
-            game->ShowScreen(CMainStage::kScreenNetworkDifficulty);
+            m_host.SetCooperative(id == kCooperative);
+            m_host.ShowScreen(CMenuHost::kScreenNetworkDifficulty);
             break;
         case -1:
-            game->ShowScreen(CMainStage::kScreenMain);
+            m_host.ShowScreen(CMenuHost::kScreenMain);
             break;
         default:
             break;

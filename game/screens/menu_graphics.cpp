@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "foundation/local_text.h"
-#include "game/screens/main_stage.h"
+#include "game/files/game_settings.h"
+#include "game/screens/menu_host.h"
 #include "game/screens/menu_items.h"
 #include "gfx/device/display.h"
 #include "gfx/device/gamma_ramp.h"
 #include "gfx/engine/engine.h"
 #include "gfx/gui/gui_list_box.h"
 #include "gfx/gui/gui_slider.h"
-#include "gfx/scene/scene.h"
 
 namespace {
 
@@ -47,15 +47,16 @@ Widget* Place(CGuiLayoutScreen& screen, std::unique_ptr<Widget> widget, float x,
 
 }  // namespace
 
-CMenuGraphics::CMenuGraphics(CMainStage& game)
-    : CGuiLayoutScreen(&game, 0.5f, 0.35f), m_game(game) {
-    m_gamma = int32_t(game.m_gamma);
-    m_resolution = int32_t(game.m_resolution);
-    m_colorDepth = int32_t(game.m_colorDepth);
-    m_textureDetail = int32_t(game.m_textureDetail);
-    m_animationDetail = int32_t(game.m_animationRate);
-    m_viewDistance = int32_t(game.m_viewDistance);
-    m_textureDepth = int32_t(game.m_textureDepth);
+CMenuGraphics::CMenuGraphics(CScreen* owner, CMenuHost& host)
+    : CGuiLayoutScreen(owner, 0.5f, 0.35f), m_host(host) {
+    const CGameSettings& settings = m_host.GetSettings();
+    m_gamma = int32_t(settings.m_gamma);
+    m_resolution = int32_t(settings.m_resolution);
+    m_colorDepth = int32_t(settings.m_colorDepth);
+    m_textureDetail = int32_t(settings.m_textureDetail);
+    m_animationDetail = int32_t(settings.m_animationRate);
+    m_viewDistance = int32_t(settings.m_viewDistance);
+    m_textureDepth = int32_t(settings.m_textureDepth);
     m_gammaSlider =
         Place(*this, std::make_unique<CGuiSlider>(CGfxLocalText::Lookup("gamma"), &m_gamma, kGamma),
               0.25f, 0.4f);
@@ -107,7 +108,7 @@ CMenuGraphics::CMenuGraphics(CMainStage& game)
 
 void CMenuGraphics::OnCommand(int32_t id) {
     if (id == kBack || id == -1) {
-        PassToOwner(CMainStage::kScreenOptionsAgain);
+        PassToOwner(CMenuHost::kScreenOptionsAgain);
         return;
     }
     CGfxDisplay* display = Display();
@@ -132,7 +133,7 @@ void CMenuGraphics::OnCommand(int32_t id) {
             break;
         case kViewDistance:
             m_viewDistance = m_viewDistanceSlider->GetValue();
-            ApplyViewDistance();
+            m_host.ApplyViewDistance(float(m_viewDistance));
             break;
         case kTextureDepth:
             m_textureDepth = m_textureDepthList->GetCurrent() != 0 ? 1 : 0;
@@ -152,7 +153,7 @@ void CMenuGraphics::OnCommand(int32_t id) {
         default:
             return;
     }
-    StoreSettings(m_game);
+    StoreSettings(m_host.GetSettings());
 }
 
 void CMenuGraphics::ApplyColorDepth() {
@@ -181,15 +182,6 @@ void CMenuGraphics::ApplyGamma() const {
     CGfxDisplay* display = Display();
     if (display && display->GetGammaRamp()) {
         display->GetGammaRamp()->SetGamma(float(m_gamma) * 0.02f + 0.5f);
-    }
-}
-
-void CMenuGraphics::ApplyViewDistance() const {
-    CStagePathHolder& holder = m_game.GetPathHolder();
-    holder.viewDistanceFactor = float(m_viewDistance) * 0.01f + 0.5f;
-    if (CGfxEngine* engine = CGfxEngine::Get(); engine && engine->GetScene()) {
-        engine->GetScene()->GetEnvironment().SetViewDistance(holder.levelViewDistance *
-                                                             holder.viewDistanceFactor);
     }
 }
 

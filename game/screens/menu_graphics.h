@@ -2,7 +2,7 @@
 
 #include "gfx/gui/gui_layout_screen.h"
 
-class CMainStage;
+class CMenuHost;
 class CGameSettings;
 class CGuiListBox;
 class CGuiSlider;
@@ -23,7 +23,7 @@ public:
     static constexpr int32_t kColorDepth16 = 0;
     static constexpr int32_t kColorDepth32 = 1;
 
-    explicit CMenuGraphics(CMainStage& game);
+    CMenuGraphics(CScreen* owner, CMenuHost& host);
     void OnCommand(int32_t id) override;
 
     CGuiSlider* GetGammaSlider() const { return m_gammaSlider; }
@@ -37,7 +37,6 @@ public:
 private:
     void ApplyGamma() const;
     void ApplyColorDepth();
-    void ApplyViewDistance() const;
     void StoreSettings(CGameSettings& settings) const;
 
     // Working copies of the settings.
@@ -58,6 +57,6 @@ private:
     CGuiListBox* m_resolutionList = nullptr;
     CGuiListBox* m_colorDepthList = nullptr;
     CGuiListBox* m_textureDepthList = nullptr;
-    // The game object that opened the screen, which outlives it.
-    CMainStage& m_game;
+    // The game that opened the screen, which outlives it.
+    CMenuHost& m_host;
 };

@@ -2,7 +2,7 @@
 
 #include "foundation/local_text.h"
 #include "game/files/highscore_table.h"
-#include "game/screens/main_stage.h"
+#include "game/screens/menu_host.h"
 #include "game/screens/menu_items.h"
 
 namespace {
@@ -21,7 +21,7 @@ CMenuHighscore::CMenuHighscore(CScreen* owner)
 }
 
 void CMenuHighscore::OnCommand(int32_t id) {
-    PassToOwner(id == -1 ? CMainStage::kScreenMain : id);
+    PassToOwner(id == -1 ? CMenuHost::kScreenMain : id);
 }
 
 CMenuHighscoreWorld::CMenuHighscoreWorld(CScreen* owner) : CGuiLayoutScreen(owner, 0.5f, 0.4f) {
@@ -53,6 +53,6 @@ CMenuHighscoreTable::CMenuHighscoreTable(CScreen* owner, CHighscoreTable& table)
 
 void CMenuHighscoreTable::OnCommand(int32_t id) {
     if (id == kBack || id == -1) {
-        PassToOwner(CMainStage::kScreenMain);
+        PassToOwner(CMenuHost::kScreenMain);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "foundation/local_text.h"
 #include "game/files/game_settings.h"
-#include "game/screens/main_stage.h"
+#include "game/screens/menu_host.h"
 #include "game/screens/menu_items.h"
 
 namespace {
@@ -13,11 +13,11 @@ CString BindingText(const char* textKey) {
 
 }  // namespace
 
-CMenuKeyBinding::CMenuKeyBinding(CMainStage& game, float x, float y)
-    : CGuiLayoutScreen(&game, x, y), m_game(game) {}
+CMenuKeyBinding::CMenuKeyBinding(CScreen* owner, CMenuHost& host, float x, float y)
+    : CGuiLayoutScreen(owner, x, y), m_host(host) {}
 
 CGameSettings& CMenuKeyBinding::Settings() {
-    return m_game;
+    return m_host.GetSettings();
 }
 
 void CMenuKeyBinding::AddBinding(const char* textKey, uint32_t* field, int32_t id,

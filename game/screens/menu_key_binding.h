@@ -7,7 +7,7 @@
 #include "platform/classlib/cstring.h"
 
 class CGameSettings;
-class CMainStage;
+class CMenuHost;
 class CGuiButton;
 
 // A screen whose items bind keys: choosing a binding's item waits for the next key down that has
@@ -24,7 +24,7 @@ public:
     CGuiButton* GetBindingButton(size_t index) const { return m_bindings[index].button; }
 
 protected:
-    CMenuKeyBinding(CMainStage& game, float x, float y);
+    CMenuKeyBinding(CScreen* owner, CMenuHost& host, float x, float y);
 
     // Adds the binding's item for the settings field; its label is the text key's text and the
     // key name, unless a label is given.
@@ -35,11 +35,11 @@ protected:
     // After a key was bound, for screens that keep copies of their keys.
     virtual void OnBound(size_t /*index*/, uint32_t /*code*/) {}
 
-    // The game object's settings.
+    // The game's settings.
     CGameSettings& Settings();
 
-    // The game object that opened the screen, which outlives it.
-    CMainStage& m_game;
+    // The game that opened the screen, which outlives it.
+    CMenuHost& m_host;
 
 private:
     struct Binding {

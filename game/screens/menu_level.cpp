@@ -1,7 +1,7 @@
 #include "game/screens/menu_level.h"
 
 #include "game/files/player.h"
-#include "game/screens/main_stage.h"
+#include "game/screens/menu_host.h"
 #include "game/screens/menu_items.h"
 #include "game/stage/difficulty.h"
 
@@ -17,7 +17,7 @@ CMenuLevel::CMenuLevel(CScreen* owner, const CPlayer* profile,
       m_name(MenuNameLabel(profile ? profile->m_name : CString())) {
     const auto difficulty = static_cast<uint32_t>(GetCurrentDifficulty());
     const uint32_t world =
-        CPlayer::GetWorldOfLevel(uint32_t(levelScreens[0] - CMainStage::kScreenFirstLevel));
+        CPlayer::GetWorldOfLevel(uint32_t(levelScreens[0] - CMenuHost::kScreenFirstLevel));
     for (uint32_t level = 0; level < kLevelsPerWorld; ++level) {
         if (level == 0 || (profile && profile->IsLevelUnlocked(difficulty, world, level))) {
             AddWidget(MenuItem(kLevelKeys[level], levelScreens[level]));
@@ -27,7 +27,7 @@ CMenuLevel::CMenuLevel(CScreen* owner, const CPlayer* profile,
 }
 
 void CMenuLevel::OnCommand(int32_t id) {
-    PassToOwner(id == -1 ? CMainStage::kScreenCharacter : id);
+    PassToOwner(id == -1 ? CMenuHost::kScreenCharacter : id);
 }
 
 void CMenuLevel::Hide() {

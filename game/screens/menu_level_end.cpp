@@ -1,21 +1,22 @@
 #include "game/screens/menu_level_end.h"
 
-#include "game/screens/main_stage.h"
+#include "game/screens/menu_host.h"
 #include "game/screens/menu_items.h"
 
-CMenuLevelEnd::CMenuLevelEnd(CMainStage& game, bool won)
-    : CGuiLayoutScreen(&game, 0.5f, 0.4f), m_game(game) {
-    const bool connected = m_game.IsConnected();
-    if (connected && !m_game.m_host) {
+CMenuLevelEnd::CMenuLevelEnd(CScreen* owner, const CMenuHost& host, bool won)
+    : CGuiLayoutScreen(owner, 0.5f, 0.4f) {
+    const CMenuHost::NetworkRole role = host.GetNetworkRole();
+    const bool connected = role != CMenuHost::NetworkRole::kNone;
+    if (role == CMenuHost::NetworkRole::kJoined) {
         AddWidget(MenuItem("waitingforserver", -1));
         return;
     }
     if (!connected || !won) {
-        AddWidget(MenuItem("restartlevel", CMainStage::kScreenRestart));
+        AddWidget(MenuItem("restartlevel", CMenuHost::kScreenRestart));
     }
-    AddWidget(MenuItem("endgame", CMainStage::kScreenEndGame));
+    AddWidget(MenuItem("endgame", CMenuHost::kScreenEndGame));
 }
 
 void CMenuLevelEnd::OnCommand(int32_t id) {
-    PassToOwner(id == -1 ? CMainStage::kScreenEndGame : id);
+    PassToOwner(id == -1 ? CMenuHost::kScreenEndGame : id);
 }

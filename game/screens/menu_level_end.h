@@ -2,7 +2,7 @@
 
 #include "gfx/gui/gui_layout_screen.h"
 
-class CMainStage;
+class CMenuHost;
 
 // What follows a level's statistics. A single player may restart the level or end the game; in a
 // network game the host may restart only a level it lost, and the joining side waits for the
@@ -10,10 +10,6 @@ class CMainStage;
 class CMenuLevelEnd : public CGuiLayoutScreen {
 public:
     // Won: the level ended without being lost and was not the last one.
-    CMenuLevelEnd(CMainStage& game, bool won);
+    CMenuLevelEnd(CScreen* owner, const CMenuHost& host, bool won);
     void OnCommand(int32_t id) override;
-
-private:
-    // The game object that opened the screen, which outlives it.
-    CMainStage& m_game;
 };

@@ -2,7 +2,7 @@
 
 #include "gfx/gui/gui_picture_screen.h"
 
-class CMainStage;
+class CMenuHost;
 
 // The quit confirmation: "yes" starts the outro comic, whose end quits the program; "no" and
 // Escape return to the main menu.
@@ -11,10 +11,10 @@ public:
     static constexpr int32_t kYes = 0xFFFF;
     static constexpr const char* kOutroComic = "comicOutro";
 
-    explicit CMenuQuit(CMainStage& game);
+    CMenuQuit(CScreen* owner, CMenuHost& host);
     void OnCommand(int32_t id) override;
 
 private:
-    // The game object that opened the screen, which outlives it.
-    CMainStage& m_game;
+    // The game that opened the screen, which outlives it.
+    CMenuHost& m_host;
 };

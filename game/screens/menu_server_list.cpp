@@ -2,7 +2,7 @@
 
 #include "foundation/local_text.h"
 #include "game/multiplayer/game_port.h"
-#include "game/screens/main_stage.h"
+#include "game/screens/menu_host.h"
 #include "game/screens/menu_items.h"
 #include "gfx/gui/gui_edit_field.h"
 #include "net/net_object.h"
@@ -21,8 +21,8 @@ CGuiListedPtr<CGfx2DText> NewLabel(float y) {
 
 }  // namespace
 
-CMenuServerList::CMenuServerList(CMainStage& game)
-    : CGuiLayoutScreen(&game, 0.5f, 0.35f), m_game(game) {
+CMenuServerList::CMenuServerList(CScreen* owner, CMenuHost& host)
+    : CGuiLayoutScreen(owner, 0.5f, 0.35f), m_host(host) {
     m_cache.Read();
     for (size_t i = 0; i < CAddressCache::kEntryCount; ++i) {
         if (!m_cache.GetEntry(i).empty()) {
@@ -70,7 +70,7 @@ void CMenuServerList::OnCommand(int32_t id) {
         return;
     }
     if (id == kBack || id == -1) {
-        PassToOwner(CMainStage::kScreenArena);
+        PassToOwner(CMenuHost::kScreenArena);
     }
 }
 
@@ -117,10 +117,7 @@ void CMenuServerList::OnConnect(CNetSocket* /*socket*/, int errorCode) {
     m_status->SetText(CGfxLocalText::Lookup("connected"));
     // The player state listens before the first byte can arrive, so no loss goes unheard.
     CNetArchiveSocket* connection = m_connection.get();
-    // A loss reported for an earlier connection would close this one at the level start.
-    m_game.m_connectionLost = false;
-    m_game.SetConnection(std::unique_ptr<CNetArchiveSocket>(m_connection.release()));
-    m_game.m_host = false;
+    m_host.TakeConnection(std::unique_ptr<CNetArchiveSocket>(m_connection.release()), false);
     connection->QueueReceive(new CNetObject);
 }
 

@@ -6,7 +6,7 @@
 #include "gfx/gui/gui_layout_screen.h"
 #include "net/net_archive_socket.h"
 
-class CMainStage;
+class CMenuHost;
 
 // The joiner connects to a host: a typed address, or one of the five addresses typed last, which
 // the screen keeps in "ipcache.data". While an attempt runs or once it has connected the items
@@ -20,7 +20,7 @@ public:
     static constexpr int32_t kFirstCacheEntry = 10;
     static constexpr uint32_t kKeyEnter = 13;
 
-    explicit CMenuServerList(CMainStage& game);
+    CMenuServerList(CScreen* owner, CMenuHost& host);
     // Writes the address cache, whatever closed the screen.
     ~CMenuServerList() override;
 
@@ -57,6 +57,6 @@ private:
     // Set once an attempt is under way; a failure reported by the connect event leaves it set, so
     // Escape after the error cancels the attempt and stays on the list.
     bool m_connectStarted = false;
-    // The game object that opened the screen, which outlives it.
-    CMainStage& m_game;
+    // The game that opened the screen, which outlives it.
+    CMenuHost& m_host;
 };

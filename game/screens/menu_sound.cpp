@@ -4,15 +4,16 @@
 
 #include "audio/sound_effects.h"
 #include "foundation/local_text.h"
-#include "game/screens/main_stage.h"
+#include "game/files/game_settings.h"
+#include "game/screens/menu_host.h"
 #include "game/screens/menu_items.h"
 #include "gfx/gui/gui_slider.h"
 
-CMenuSound::CMenuSound(CMainStage& game)
+CMenuSound::CMenuSound(CMenuHost& host)
     : CGuiLayoutScreen(nullptr, 0.5f, 0.4f),
-      m_effectVolume(int32_t(game.m_effectVolume)),
-      m_musicVolume(int32_t(game.m_musicVolume)),
-      m_game(game) {
+      m_effectVolume(int32_t(host.GetSettings().m_effectVolume)),
+      m_musicVolume(int32_t(host.GetSettings().m_musicVolume)),
+      m_host(host) {
     // The sliders show their values before they have a parent, so opening sends nothing.
     auto effect = std::make_unique<CGuiSlider>(CGfxLocalText::Lookup("effectvolume"),
                                                &m_effectVolume, kEffectVolume);
@@ -26,20 +27,19 @@ CMenuSound::CMenuSound(CMainStage& game)
 }
 
 void CMenuSound::OnCommand(int32_t id) {
-    CMainStage* game = &m_game;
     switch (id) {
         case kEffectVolume:
-            game->m_effectVolume = uint32_t(m_effectVolume);
+            m_host.GetSettings().m_effectVolume = uint32_t(m_effectVolume);
             SetEffectVolume(m_effectVolume);
-            game->PlayMenuSound(kTestSound);
+            m_host.PlayMenuSound(kTestSound);
             break;
         case kMusicVolume:
-            game->m_musicVolume = uint32_t(m_musicVolume);
-            game->SetVolume(m_musicVolume);
+            m_host.GetSettings().m_musicVolume = uint32_t(m_musicVolume);
+            m_host.SetMusicVolume(m_musicVolume);
             break;
         case kBack:
         case -1:
-            game->ShowScreen(CMainStage::kScreenOptionsAgain);
+            m_host.ShowScreen(CMenuHost::kScreenOptionsAgain);
             break;
         default:
             break;

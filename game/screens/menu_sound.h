@@ -2,7 +2,7 @@
 
 #include "gfx/gui/gui_layout_screen.h"
 
-class CMainStage;
+class CMenuHost;
 class CGuiSlider;
 
 // The effect and music volumes; each change is heard and stored at once.
@@ -13,8 +13,8 @@ public:
     static constexpr int32_t kMusicVolume = 2;
     static constexpr const char* kTestSound = "menuenter";
 
-    // Built without owner: it reaches the game object itself.
-    explicit CMenuSound(CMainStage& game);
+    // Built without owner: it reaches its host itself.
+    explicit CMenuSound(CMenuHost& host);
     void OnCommand(int32_t id) override;
 
     CGuiSlider* GetEffectSlider() const { return m_effectSlider; }
@@ -26,6 +26,6 @@ private:
     // Owned through the widget list.
     CGuiSlider* m_effectSlider = nullptr;
     CGuiSlider* m_musicSlider = nullptr;
-    // The game object that opened the screen, which outlives it.
-    CMainStage& m_game;
+    // The game that opened the screen, which outlives it.
+    CMenuHost& m_host;
 };

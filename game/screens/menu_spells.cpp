@@ -1,7 +1,6 @@
 #include "game/screens/menu_spells.h"
 
 #include "game/files/game_settings.h"
-#include "game/screens/main_stage.h"
 #include "game/screens/menu_items.h"
 
 namespace {
@@ -14,7 +13,8 @@ constexpr size_t kFirstShieldKey = std::size(kAttackSpellKeys);
 
 }  // namespace
 
-CMenuSpells::CMenuSpells(CMainStage& game) : CMenuKeyBinding(game, 0.5f, 0.4f) {
+CMenuSpells::CMenuSpells(CScreen* owner, CMenuHost& host)
+    : CMenuKeyBinding(owner, host, 0.5f, 0.4f) {
     AddWidget(MenuItem("attackspells", kAttackSpells));
     AddWidget(MenuItem("defendspells", kDefenceSpells));
     AddBinding("attack", &Settings().m_keyFire, kAttack);
@@ -29,7 +29,8 @@ void CMenuSpells::OnCommand(int32_t id) {
     PassToOwner(id == -1 ? kBack : id);
 }
 
-CMenuAttackSpells::CMenuAttackSpells(CMainStage& game) : CMenuKeyBinding(game, 0.5f, 0.4f) {
+CMenuAttackSpells::CMenuAttackSpells(CScreen* owner, CMenuHost& host)
+    : CMenuKeyBinding(owner, host, 0.5f, 0.4f) {
     for (size_t i = 0; i < std::size(kAttackSpellKeys); ++i) {
         AddBinding(kAttackSpellKeys[i], &Settings().m_spellKeys[i], kFirst + int32_t(i));
     }
@@ -45,7 +46,8 @@ void CMenuAttackSpells::OnCommand(int32_t id) {
     }
 }
 
-CMenuDefenceSpells::CMenuDefenceSpells(CMainStage& game) : CMenuKeyBinding(game, 0.5f, 0.4f) {
+CMenuDefenceSpells::CMenuDefenceSpells(CScreen* owner, CMenuHost& host)
+    : CMenuKeyBinding(owner, host, 0.5f, 0.4f) {
     for (size_t i = 0; i < std::size(kShieldKeys); ++i) {
         AddBinding(kShieldKeys[i], &Settings().m_spellKeys[kFirstShieldKey + i],
                    kFirst + int32_t(i));

@@ -11,7 +11,7 @@ public:
     static constexpr int32_t kAttack = 0x2B;
     static constexpr int32_t kDefend = 0x2C;
 
-    explicit CMenuSpells(CMainStage& game);
+    CMenuSpells(CScreen* owner, CMenuHost& host);
     void OnCommand(int32_t id) override;
 };
 
@@ -21,7 +21,7 @@ public:
     static constexpr int32_t kBack = 0x28;
     static constexpr int32_t kFirst = 0x2D;
 
-    explicit CMenuAttackSpells(CMainStage& game);
+    CMenuAttackSpells(CScreen* owner, CMenuHost& host);
     void OnCommand(int32_t id) override;
 };
 
@@ -31,6 +31,6 @@ public:
     static constexpr int32_t kBack = 0x28;
     static constexpr int32_t kFirst = 0x33;
 
-    explicit CMenuDefenceSpells(CMainStage& game);
+    CMenuDefenceSpells(CScreen* owner, CMenuHost& host);
     void OnCommand(int32_t id) override;
 };

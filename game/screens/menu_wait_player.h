@@ -3,13 +3,13 @@
 #include "gfx/gui/gui_layout_screen.h"
 #include "net/net_archive_socket.h"
 
-class CMainStage;
+class CMenuHost;
 
 // The host waits for a player: it listens on the game's port from construction to destruction
 // and hands the first accepted connection to the player state, then opens the game type.
 class CMenuWaitPlayer : public CGuiLayoutScreen, public CNetSocketListener {
 public:
-    explicit CMenuWaitPlayer(CMainStage& game);
+    CMenuWaitPlayer(CScreen* owner, CMenuHost& host);
     ~CMenuWaitPlayer() override;
 
     void OnCommand(int32_t id) override;
@@ -21,6 +21,6 @@ private:
     SocketPtr<CNetSocket> m_listening;
     // Null once handed to the player state.
     SocketPtr<CNetArchiveSocket> m_connection;
-    // The game object that opened the screen, which outlives it.
-    CMainStage& m_game;
+    // The game that opened the screen, which outlives it.
+    CMenuHost& m_host;
 };

@@ -1,7 +1,7 @@
 #include "game/screens/menu_world.h"
 
 #include "game/files/player.h"
-#include "game/screens/main_stage.h"
+#include "game/screens/menu_host.h"
 #include "game/screens/menu_items.h"
 #include "game/stage/difficulty.h"
 
@@ -26,7 +26,7 @@ CMenuWorld::CMenuWorld(CScreen* owner, const CPlayer* profile)
 }
 
 void CMenuWorld::OnCommand(int32_t id) {
-    PassToOwner(id == -1 ? CMainStage::kScreenCharacter : id);
+    PassToOwner(id == -1 ? CMenuHost::kScreenCharacter : id);
 }
 
 void CMenuWorld::Hide() {

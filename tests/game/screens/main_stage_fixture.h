@@ -29,6 +29,12 @@ public:
         m_log.push_back("music volume " + std::to_string(percent));
         CMainStage::SetVolume(percent);
     }
+    void ShowScreen(int32_t id) override {
+        if (m_onShowScreen) {
+            m_onShowScreen(id);
+        }
+        CMainStage::ShowScreen(id);
+    }
     void LevelStart(CPlayer* profile, const CString& levelName) override {
         if (m_beforeLevelStart) {
             m_beforeLevelStart();
@@ -38,6 +44,8 @@ public:
 
     // Runs as each level starts loading, while the screen that started it may still stand.
     std::function<void()> m_beforeLevelStart;
+    // Runs as each screen number reaches the state machine.
+    std::function<void(int32_t)> m_onShowScreen;
 
 protected:
     void PlaySound(const char* name) override { m_log.push_back(std::string("sound ") + name); }
