@@ -27,7 +27,7 @@
 #include "platform/posix/clock.h"
 #include "platform/posix/temp_directory.h"
 #include "platform/recording/recording_device.h"
-#include "tests/game/game_test_context.h"
+#include "tests/game/core/game_test_context.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game/multiplayer/mp_command.h"
 #include "game/screens/main_stage.h"
 #include "platform/classlib/message_box.h"
-#include "tests/game/game_test_context.h"
+#include "tests/game/core/game_test_context.h"
 #include "tests/net/net_test_support.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "gfx/scene/scene.h"
 #include "gfx/scene/screen_anchor.h"
 #include "gfx/scene/transformation.h"
-#include "tests/game/game_test_context.h"
+#include "tests/game/core/game_test_context.h"
 #include "tests/gfx/data_tree_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/temp_dir.h"

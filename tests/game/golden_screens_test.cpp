@@ -29,7 +29,7 @@
 #include "gfx/gui/gui_widget.h"
 #include "gfx/scene/scene.h"
 #include "platform/classlib/crt_rand.h"
-#include "tests/game/game_test_context.h"
+#include "tests/game/core/game_test_context.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/gl_engine_fixture.h"

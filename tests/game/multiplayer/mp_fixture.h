@@ -12,7 +12,7 @@
 #include "game/stage/difficulty.h"
 #include "net/net_shared_object.h"
 #include "net/net_socket.h"
-#include "tests/game/game_engine_test.h"
+#include "tests/game/core/game_engine_test.h"
 #include "tests/net/net_test_support.h"
 
 namespace mptest {

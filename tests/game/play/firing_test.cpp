@@ -25,7 +25,7 @@
 #include "gfx/scene/scene.h"
 #include "gfx/scene/transformation.h"
 #include "net/net_archive_socket.h"
-#include "tests/game/game_test_context.h"
+#include "tests/game/core/game_test_context.h"
 #include "tests/gfx/texture_test_support.h"
 #include "tests/support/cached_script.h"
 

@@ -11,7 +11,7 @@
 #include "game/play/play_stage.h"
 #include "gfx/scene/camera.h"
 #include "net/net_archive_socket.h"
-#include "tests/game/game_test_context.h"
+#include "tests/game/core/game_test_context.h"
 #include "tests/gfx/texture_test_support.h"
 #include "tests/support/cached_script.h"
 #include "tests/support/fake_clock.h"

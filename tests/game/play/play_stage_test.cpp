@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "foundation/global_folder.h"
-#include "tests/game/game_engine_test.h"
+#include "tests/game/core/game_engine_test.h"
 #include "tests/support/cached_script.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/temp_dir.h"

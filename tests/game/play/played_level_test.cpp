@@ -22,7 +22,7 @@
 #include "gfx/scene/node.h"
 #include "gfx/scene/scene.h"
 #include "tests/foundation/ldr_test_fixture.h"
-#include "tests/game/game_test_context.h"
+#include "tests/game/core/game_test_context.h"
 #include "tests/gfx/recording_fixture.h"
 #include "tests/support/fake_clock.h"
 

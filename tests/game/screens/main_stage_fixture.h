@@ -13,7 +13,7 @@
 #include "game/screens/main_stage.h"
 #include "gfx/gui/gui_button.h"
 #include "gfx/gui/gui_screen.h"
-#include "tests/game/game_engine_test.h"
+#include "tests/game/core/game_engine_test.h"
 #include "tests/support/cached_script.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/temp_dir.h"

@@ -10,7 +10,7 @@
 #include "foundation/global_folder.h"
 #include "foundation/script_cache.h"
 #include "game/screens/main_stage.h"
-#include "tests/game/game_engine_test.h"
+#include "tests/game/core/game_engine_test.h"
 #include "tests/net/net_test_support.h"
 #include "tests/support/cached_script.h"
 #include "tests/support/captured_messages.h"
