@@ -5,12 +5,12 @@
 
 #include "foundation/local_text.h"
 #include "foundation/log.h"
+#include "game/core/engine_parts.h"
 #include "game/core/input_codes.h"
 #include "game/files/data_file.h"
 #include "game/files/player.h"
 #include "gfx/device/display.h"
 #include "gfx/device/gamma_ramp.h"
-#include "gfx/engine/engine.h"
 #include "platform/classlib/archive.h"
 #include "platform/classlib/mem_file.h"
 
@@ -185,8 +185,7 @@ void CGameSettings::CheckRanges() {
 // a GL context and every texture and buffer, and shows nothing different. Texture values that do
 // not change keep the loaded textures.
 void CGameSettings::ApplyToDisplay() const {
-    CGfxEngine* engine = CGfxEngine::Get();
-    CGfxDisplay* display = engine ? engine->GetDisplay() : nullptr;
+    CGfxDisplay* display = engine_parts::Display();
     if (!display) {
         return;
     }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/engine_parts.h"
 #include "game/multiplayer/mp_command.h"
 #include "gfx/2d/2d_element.h"
 #include "gfx/device/screen_metrics.h"
-#include "gfx/engine/engine.h"
 #include "gfx/scene/screen_anchor.h"
 
 namespace {
@@ -41,7 +41,7 @@ void CMPCursorExchange::PlaceMarker(CGfx2DElement& marker) const {
 void CMPCursorExchange::ScreenPosition(const CGfxVector& point, float& x, float& y) {
     x = 0.5f;
     y = 0.5f;
-    const CGfxEngine* engine = CGfxEngine::Get();
+    const CGfxEngine* engine = engine_parts::Engine();
     CGfxScreenAnchor* anchor = engine ? engine->GetScreenAnchor() : nullptr;
     const CGfxScreenMetrics* metrics = engine ? engine->GetScreenMetrics() : nullptr;
     if (!anchor || !metrics) {

@@ -44,8 +44,8 @@ CMainStage::CMainStage(const CGameContext& context, bool quality) : CPlayStage(c
     AddTo2DList(m_border.get());
 
     LoadLevel(kMenuScene, false);
-    if (CGfxEngine* engine = CGfxEngine::Get(); engine && engine->GetCameras()) {
-        engine->GetCameras()->SetActive(true);
+    if (CGfxCamera* camera = GetContext().engine.GetCameras()) {
+        camera->SetActive(true);
     }
     m_screen = new CMenuMain(this);
     SetLevelPhase(LevelPhase::kFlythrough);
@@ -86,9 +86,9 @@ void CMainStage::ApplyStartSettings() {
 void CMainStage::ApplyViewDistance(float percent) {
     CStagePathHolder& holder = GetPathHolder();
     holder.viewDistanceFactor = percent * 0.01f + 0.5f;
-    if (CGfxEngine* engine = CGfxEngine::Get(); engine && engine->GetScene()) {
-        engine->GetScene()->GetEnvironment().SetViewDistance(holder.levelViewDistance *
-                                                             holder.viewDistanceFactor);
+    if (CGfxScene* scene = GetContext().engine.GetScene()) {
+        scene->GetEnvironment().SetViewDistance(holder.levelViewDistance *
+                                                holder.viewDistanceFactor);
     }
 }
 

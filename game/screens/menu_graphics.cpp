@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "foundation/local_text.h"
+#include "game/core/engine_parts.h"
 #include "game/files/game_settings.h"
 #include "game/screens/menu_host.h"
 #include "game/screens/menu_items.h"
 #include "gfx/device/display.h"
 #include "gfx/device/gamma_ramp.h"
-#include "gfx/engine/engine.h"
 #include "gfx/gui/gui_list_box.h"
 #include "gfx/gui/gui_slider.h"
 
@@ -27,11 +27,6 @@ constexpr const char* kHiColor = "hicolor";
 constexpr const char* kTrueColor = "truecolor";
 // The display's full-screen mode.
 constexpr uint32_t kFullScreen = 0;
-
-CGfxDisplay* Display() {
-    CGfxEngine* engine = CGfxEngine::Get();
-    return engine ? engine->GetDisplay() : nullptr;
-}
 
 CString LocalText(const char* key) {
     return CGfxLocalText::Lookup(key).ToCString();
@@ -70,7 +65,7 @@ CMenuGraphics::CMenuGraphics(CScreen* owner, CMenuHost& host)
     }
     m_colorDepthList =
         Place(*this, CGuiListBox::CGuiListBoxNoCaption(kColorDepth, true), 0.75f, 0.5f);
-    const CGfxDisplay* display = Display();
+    const CGfxDisplay* display = engine_parts::Display();
     if (display && display->Has16BitMode()) {
         m_colorDepthList->AddEntry(LocalText(kHiColor));
     }
@@ -111,7 +106,7 @@ void CMenuGraphics::OnCommand(int32_t id) {
         PassToOwner(CMenuHost::kScreenOptionsAgain);
         return;
     }
-    CGfxDisplay* display = Display();
+    CGfxDisplay* display = engine_parts::Display();
     switch (id) {
         case kGamma:
             ApplyGamma();
@@ -157,7 +152,7 @@ void CMenuGraphics::OnCommand(int32_t id) {
 }
 
 void CMenuGraphics::ApplyColorDepth() {
-    CGfxDisplay* display = Display();
+    CGfxDisplay* display = engine_parts::Display();
     if (m_colorDepthList->GetCount() == 0 || display == nullptr) {
         return;
     }
@@ -179,7 +174,7 @@ void CMenuGraphics::ApplyColorDepth() {
 
 // A new device starts at gamma 1.0, so every reopening takes the chosen gamma again.
 void CMenuGraphics::ApplyGamma() const {
-    CGfxDisplay* display = Display();
+    CGfxDisplay* display = engine_parts::Display();
     if (display && display->GetGammaRamp()) {
         display->GetGammaRamp()->SetGamma(float(m_gamma) * 0.02f + 0.5f);
     }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "game/play/gui_cursor.h"
-#include "game/session/level_statistics.h"
 #include "gfx/scene/segment_query.h"
 
 class CEditorDialog;
@@ -53,7 +52,6 @@ private:
     void PickUnderCursor();
     static void SwapDisplayMode();
 
-    CLevelStatistics m_statistics;
     std::string m_selectedScript;
     bool m_objectsChanged = false;
 };
