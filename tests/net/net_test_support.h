@@ -237,6 +237,20 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
     return datagen::NetConcat(std::vector<Bytes>(parts));
 }
 
+inline Bytes I32(int32_t value) {
+    return U32(static_cast<uint32_t>(value));
+}
+
+inline Bytes F32(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return U32(bits);
+}
+
+inline Bytes Vec(float x, float y, float z) {
+    return Concat({F32(x), F32(y), F32(z)});
+}
+
 inline Bytes Text(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }

@@ -28,24 +28,13 @@ using datagen::NetRefById;
 using nettest::Bytes;
 using nettest::CaptureSocket;
 using nettest::Concat;
+using nettest::F32;
 using nettest::Frame;
+using nettest::I32;
 using nettest::U32;
+using nettest::Vec;
 
 namespace {
-
-Bytes I32(int32_t value) {
-    return U32(static_cast<uint32_t>(value));
-}
-
-Bytes F32(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return U32(bits);
-}
-
-Bytes Vec(float x, float y, float z) {
-    return Concat({F32(x), F32(y), F32(z)});
-}
 
 class NetworkGameTest : public mptest::GameFixture {
 protected:
