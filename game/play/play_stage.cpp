@@ -61,7 +61,7 @@ std::string SubstituteNames(const char* text, std::initializer_list<CString> nam
 }  // namespace
 
 CPlayStage::CPlayStage(const CGameContext& context, bool quality)
-    : CGameSettings(quality), m_context(context) {
+    : m_settings(quality), m_context(context) {
     m_context.engine.GetScene()->SetHost(this);
     CGfxScript().ProcessScript(kEnergyScript);
     m_hud.Build();
@@ -153,7 +153,8 @@ void CPlayStage::LevelStart(CPlayer* profile, const CString& levelName) {
     CGuiCursor::Hide();
     CPlayerState::StartLevel(profile, levelName);
     m_hud.m_hintLabel->SetText(SubstituteNames(CGfxLocalText::Lookup("hint0").GetText(),
-                                               {GetKeyName(m_keyLeft), GetKeyName(m_keyRight)})
+                                               {m_settings.GetKeyName(m_settings.m_keyLeft),
+                                                m_settings.GetKeyName(m_settings.m_keyRight)})
                                    .c_str());
     m_statistics.SetPathLength(HasRideablePath() ? GetPathHolder().GetPath()->GetEndTime() : 0);
     m_phase = LevelPhase::kCountdown;

@@ -56,7 +56,6 @@ enum class LevelPhase {
 class CPlayStage : public CScreen,
                    public CPlayerState,
                    public CGameClock,
-                   public CGameSettings,
                    public CCombatHost,
                    public CMPRecipient,
                    public virtual CGuiCursor,
@@ -90,6 +89,9 @@ public:
     ~CPlayStage() override;
 
     const CGameContext& GetContext() const { return m_context; }
+    // The player's options and key bindings.
+    CGameSettings& GetSettings() { return m_settings; }
+    const CGameSettings& GetSettings() const { return m_settings; }
 
     // Keys of a running level; while the chat line is typed its characters go there.
     void OnKeyDown(uint32_t code, uint32_t character) override;
@@ -342,6 +344,8 @@ private:
     // start and a new game both begin from.
     void ResetLevelPhase();
 
+    // Read and applied first and written back last of the play class's own parts.
+    CGameSettings m_settings;
     const CGameContext m_context;
     CHighscoreTables m_highscores;
     CPlayHud m_hud;

@@ -94,27 +94,27 @@ void CPlayStage::OnKeyDown(uint32_t code, uint32_t character) {
         return;
     }
     // A key may be bound to several functions; it does each of them.
-    if (code == m_keyLeft) {
+    if (code == m_settings.m_keyLeft) {
         m_dodgingLeft = true;
     }
-    if (code == m_keyRight) {
+    if (code == m_settings.m_keyRight) {
         m_dodgingRight = true;
     }
-    if (code == m_keyChat && IsConnected()) {
+    if (code == m_settings.m_keyChat && IsConnected()) {
         m_hud.m_chatInputLabel->Show();
         m_chatInput.clear();
         RefreshChatInput();
         m_chatTyping = true;
     }
     for (int32_t key = 0; key < kSpellKeyCount; ++key) {
-        if (code == m_spellKeys[key]) {
+        if (code == m_settings.m_spellKeys[key]) {
             OnSpellKey(key);
         }
     }
-    if (code == m_keyFire) {
+    if (code == m_settings.m_keyFire) {
         FireShot();
     }
-    if (code == m_keyDefence) {
+    if (code == m_settings.m_keyDefence) {
         ActivateSelectedShield();
     }
     if (code == kCodeWheelUp) {

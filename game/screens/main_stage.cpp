@@ -73,14 +73,14 @@ void CMainStage::ReadProfiles() {
         m_currentProfile = m_players;
     }
     if (m_currentProfile != nullptr) {
-        CopyBindingsFrom(*m_currentProfile);
+        GetSettings().CopyBindingsFrom(*m_currentProfile);
     }
 }
 
 void CMainStage::ApplyStartSettings() {
-    SetEffectVolume(int(m_effectVolume));
-    CMusicPlayer::SetVolume(int(m_musicVolume));
-    ApplyViewDistance(float(m_viewDistance));
+    SetEffectVolume(int(GetSettings().m_effectVolume));
+    CMusicPlayer::SetVolume(int(GetSettings().m_musicVolume));
+    ApplyViewDistance(float(GetSettings().m_viewDistance));
 }
 
 void CMainStage::ApplyViewDistance(float percent) {
@@ -263,7 +263,7 @@ CPlayer* CMainStage::CreatePlayer(const CString& name) {
     }
     m_players = profile;
     m_currentProfile = profile;
-    CopyBindingsTo(*profile);
+    GetSettings().CopyBindingsTo(*profile);
     return profile;
 }
 

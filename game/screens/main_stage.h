@@ -58,7 +58,7 @@ public:
     void SetCurrentProfile(CPlayer* profile) override { m_currentProfile = profile; }
     // A profile still in the list (the protected one) stays.
     void ReleaseDeletedPlayer(CPlayer* profile) override;
-    CGameSettings& GetSettings() override { return *this; }
+    CGameSettings& GetSettings() override { return CPlayStage::GetSettings(); }
     CGameInput& GetInput() override { return GetContext().input; }
     void ApplyViewDistance(float percent) override;
     // The sound options' sample of the effect volume.

@@ -150,7 +150,7 @@ protected:
             }
             if (fires && stage.IsRunning() && stage.m_targetHandle.Get() &&
                 m_clock.Now() - lastShot >= kFireMillis) {
-                stage.OnKeyDown(stage.m_keyFire, 0);
+                stage.OnKeyDown(stage.GetSettings().m_keyFire, 0);
                 lastShot = m_clock.Now();
             }
             const Aim aim =
@@ -173,7 +173,7 @@ protected:
         for (int32_t spell = CPlayStage::kLastAttackSpell; spell >= 1; --spell) {
             if (stage.m_inventory[spell] > 0 &&
                 stage.m_mana >= stage.GetSpellTable().GetCost(spell)) {
-                stage.OnKeyDown(stage.m_spellKeys[spell - 1], 0);
+                stage.OnKeyDown(stage.GetSettings().m_spellKeys[spell - 1], 0);
                 return;
             }
         }

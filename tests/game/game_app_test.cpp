@@ -509,7 +509,7 @@ TEST_F(GameAppTest, ControlOptionsSwitchToTheControllerAndBindItsButtons) {
     pressed.buttons[2] = 0x80;
     m_input->joysticks.push_back(pressed);
     m_app.OnIdle(0);
-    EXPECT_EQ(game->m_keyFire, JoystickButtonCode(2));
+    EXPECT_EQ(game->GetSettings().m_keyFire, JoystickButtonCode(2));
     EXPECT_FALSE(spells->IsCapturing());
 
     // The controls opened again show the controller chosen; Left goes back to the mouse.

@@ -90,16 +90,16 @@ TEST(StartCountdownTest, ThreeFramesAfterTheSignalThenFourSeconds) {
 }
 
 TEST_F(PlayFrameTest, LevelStartShowsGetReadyAndTheHintWithTheKeyNames) {
-    m_stage->m_keyLeft = 'A';
-    m_stage->m_keyRight = 'D';
+    m_stage->GetSettings().m_keyLeft = 'A';
+    m_stage->GetSettings().m_keyRight = 'D';
     m_stage->LevelStart(nullptr, "ride");
     EXPECT_TRUE(m_stage->IsInLevel() && m_stage->IsCountingDown());
     EXPECT_FALSE(m_stage->IsRunning());
     EXPECT_EQ(Centre(), "Ready");
     EXPECT_TRUE(m_stage->GetHud().m_centreLabel->IsVisible());
     EXPECT_TRUE(m_stage->IsVisible());
-    const std::string a = m_stage->GetKeyName('A');
-    const std::string d = m_stage->GetKeyName('D');
+    const std::string a = m_stage->GetSettings().GetKeyName('A');
+    const std::string d = m_stage->GetSettings().GetKeyName('D');
     // Only the two names go in; other directives stay as text.
     EXPECT_EQ(std::string(m_stage->GetHud().m_hintLabel->GetText()),
               "Dodge " + a + " or " + d + ", 100% %d %n %s");

@@ -405,7 +405,7 @@ TEST_F(ChatLineFontTest, ChatLinesAreCutOnTheScreenOnly) {
 
     Connect(false);
     m_stage->SetLevelPhase(LevelPhase::kRunning);
-    m_stage->m_keyChat = 'T';
+    m_stage->GetSettings().m_keyChat = 'T';
     m_stage->OnKeyDown('T', 't');
     const std::string typed = std::string(500, 'x') + std::string(500, 'y');
     for (char character : typed) {

@@ -16,15 +16,15 @@ class PlayInputTest : public PlayFrameTest {
 protected:
     void SetUp() override {
         PlayFrameTest::SetUp();
-        m_stage->m_keyLeft = 'A';
-        m_stage->m_keyRight = 'D';
-        m_stage->m_keyChat = 'T';
-        m_stage->m_keyFire = kCodeMouseLeft;
-        m_stage->m_keyDefence = 'A';
+        m_stage->GetSettings().m_keyLeft = 'A';
+        m_stage->GetSettings().m_keyRight = 'D';
+        m_stage->GetSettings().m_keyChat = 'T';
+        m_stage->GetSettings().m_keyFire = kCodeMouseLeft;
+        m_stage->GetSettings().m_keyDefence = 'A';
         for (uint32_t i = 0; i < CGameSettings::kSpellKeyCount; ++i) {
-            m_stage->m_spellKeys[i] = '0' + (i + 1) % 10;
+            m_stage->GetSettings().m_spellKeys[i] = '0' + (i + 1) % 10;
         }
-        m_stage->m_spellKeys[6] = 'D';
+        m_stage->GetSettings().m_spellKeys[6] = 'D';
     }
     void Key(uint32_t code, uint32_t character = 0) { m_stage->OnKeyDown(code, character); }
     std::string ChatLabel() { return m_stage->GetHud().m_chatInputLabel->GetText(); }

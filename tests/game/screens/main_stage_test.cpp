@@ -261,7 +261,7 @@ TEST_F(MainStageTest, ACommandFromAScreensOwnHandlerDeletesItAfterTheHandler) {
 }
 
 TEST_F(MainStageTest, ANewProfileIsTypedCreatedAndMadeCurrent) {
-    m_game->m_keyFire = 0x1FFFFFF;
+    m_game->GetSettings().m_keyFire = 0x1FFFFFF;
     m_game->ShowScreen(CMainStage::kScreenNewCharacter);
     for (char c : std::string("Ann")) {
         Key(uint32_t(c), uint32_t(c));
@@ -288,7 +288,7 @@ TEST_F(MainStageTest, SelectingAProfileLoadsItsBindingsButNotTheChatKey) {
     CPlayer* bob = m_game->CreatePlayer("Bob");
     m_game->CreatePlayer("Cid");
     bob->m_keyFire = 0x2FFFFFF;
-    m_game->m_keyChat = 'T';
+    m_game->GetSettings().m_keyChat = 'T';
     m_game->ShowScreen(CMainStage::kScreenSelectList);
     auto* list = ScreenAs<CMenuCharacterList>();
     ASSERT_EQ(list->GetListed().size(), 2u);
@@ -296,8 +296,8 @@ TEST_F(MainStageTest, SelectingAProfileLoadsItsBindingsButNotTheChatKey) {
     list->SetFocus(1);
     Key(13);
     EXPECT_EQ(m_game->m_currentProfile, bob);
-    EXPECT_EQ(m_game->m_keyFire, 0x2FFFFFFu);
-    EXPECT_EQ(m_game->m_keyChat, uint32_t('T'));
+    EXPECT_EQ(m_game->GetSettings().m_keyFire, 0x2FFFFFFu);
+    EXPECT_EQ(m_game->GetSettings().m_keyChat, uint32_t('T'));
     EXPECT_NE(ScreenAs<CMenuCharacter>(), nullptr);
 }
 

@@ -62,9 +62,10 @@ protected:
     }
     // Fields 16 to 22.
     Settings Stored() const {
-        return {m_game->m_gamma,         m_game->m_resolution,    m_game->m_colorDepth,
-                m_game->m_textureDetail, m_game->m_animationRate, m_game->m_viewDistance,
-                m_game->m_textureDepth};
+        return {m_game->GetSettings().m_gamma,         m_game->GetSettings().m_resolution,
+                m_game->GetSettings().m_colorDepth,    m_game->GetSettings().m_textureDetail,
+                m_game->GetSettings().m_animationRate, m_game->GetSettings().m_viewDistance,
+                m_game->GetSettings().m_textureDepth};
     }
     float Gamma() { return Display().GetGammaRamp()->GetGamma(); }
     uint32_t Width() {
@@ -76,12 +77,12 @@ protected:
 };
 
 TEST_F(GraphicsTest, OpeningShowsAndAppliesTheStoredValues) {
-    m_game->m_gamma = 50;
-    m_game->m_textureDetail = 3;
-    m_game->m_animationRate = 12;
-    m_game->m_viewDistance = 100;
-    m_game->m_textureDepth = 1;
-    m_game->m_resolution = 2;
+    m_game->GetSettings().m_gamma = 50;
+    m_game->GetSettings().m_textureDetail = 3;
+    m_game->GetSettings().m_animationRate = 12;
+    m_game->GetSettings().m_viewDistance = 100;
+    m_game->GetSettings().m_textureDepth = 1;
+    m_game->GetSettings().m_resolution = 2;
     CMenuGraphics* graphics = OpenGraphics();
     ASSERT_NE(graphics, nullptr);
     EXPECT_FLOAT_EQ(Gamma(), 1.5f);
@@ -135,14 +136,14 @@ TEST_F(GraphicsTest, EachChangeIsAppliedAndStored) {
     EXPECT_FLOAT_EQ(m_game->GetPathHolder().viewDistanceFactor, 1.05f);
 
     // Back and Escape store nothing more.
-    m_game->m_gamma = 77;
+    m_game->GetSettings().m_gamma = 77;
     Key(kEscape);
     EXPECT_NE(ScreenAs<CMenuOptions>(), nullptr);
-    EXPECT_EQ(m_game->m_gamma, 77u);
+    EXPECT_EQ(m_game->GetSettings().m_gamma, 77u);
 }
 
 TEST_F(GraphicsTest, GammaBrightensAndResolutionKeepsIt) {
-    m_game->m_gamma = 50;
+    m_game->GetSettings().m_gamma = 50;
     OpenGraphics();
     Press(kGammaItem, kRight);
     EXPECT_FLOAT_EQ(Gamma(), 1.6f);
@@ -166,7 +167,7 @@ TEST_F(GraphicsTest, ColourDepthInFullScreenReopensTheDisplay) {
     EXPECT_FLOAT_EQ(Gamma(), 1.1f);
     EXPECT_EQ(Display().GetColorDepth(), 1u);
     EXPECT_EQ(Display().GetPresentParameters().backBufferFormat, platform::ColorFormat::X8R8G8B8);
-    EXPECT_EQ(m_game->m_colorDepth, 1u);
+    EXPECT_EQ(m_game->GetSettings().m_colorDepth, 1u);
 }
 
 // The list offers only the depths the display has; the stored value is the depth's code.
@@ -195,14 +196,14 @@ TEST_F(GraphicsTest, ColourDepthListFollowsTheDisplay) {
         m_backEnd.Config().modes = c.modes;
         Display().Close();
         ASSERT_TRUE(Display().Recreate()) << c.name;
-        m_game->m_colorDepth = c.stored;
+        m_game->GetSettings().m_colorDepth = c.stored;
         CMenuGraphics* graphics = OpenGraphics();
         CGuiListBox* list = graphics->GetColorDepthList();
         ASSERT_EQ(list->GetCount(), int32_t(c.entries.size())) << c.name;
         EXPECT_GE(list->GetCurrent(), 0) << c.name;
         EXPECT_EQ(std::string(list->GetValueLabel()->GetText()), c.shown) << c.name;
         Press(kColorDepthItem, kRight);
-        EXPECT_EQ(m_game->m_colorDepth, c.storedAfterRight) << c.name;
+        EXPECT_EQ(m_game->GetSettings().m_colorDepth, c.storedAfterRight) << c.name;
     }
 }
 
@@ -210,10 +211,10 @@ TEST_F(GraphicsTest, SliderEnds) {
     CMenuGraphics* graphics = OpenGraphics();
     // Animation detail 0 is stored as 0 and shown by the display as 1.
     graphics->GetAnimationDetailSlider()->SetValue(0);
-    EXPECT_EQ(m_game->m_animationRate, 0u);
+    EXPECT_EQ(m_game->GetSettings().m_animationRate, 0u);
     EXPECT_EQ(Display().GetAnimationRate(), 1u);
     graphics->GetAnimationDetailSlider()->SetValue(40);
-    EXPECT_EQ(m_game->m_animationRate, 30u);
+    EXPECT_EQ(m_game->GetSettings().m_animationRate, 30u);
 
     auto& holder = m_game->GetPathHolder();
     holder.levelViewDistance = 1000;
@@ -225,7 +226,7 @@ TEST_F(GraphicsTest, SliderEnds) {
     EXPECT_FLOAT_EQ(m_engine.GetScene()->GetEnvironment().GetViewDistance(), 1500.0f);
 
     graphics->GetTextureDetailSlider()->SetValue(9);
-    EXPECT_EQ(m_game->m_textureDetail, 5u);
+    EXPECT_EQ(m_game->GetSettings().m_textureDetail, 5u);
     graphics->GetGammaSlider()->SetValue(0);
     EXPECT_FLOAT_EQ(Gamma(), 0.5f);
     graphics->GetGammaSlider()->SetValue(100);

@@ -607,7 +607,7 @@ TEST_F(NetworkMenuTest, ALossAtTheLevelEndLeadsToTheMultiplayerScreen) {
 // opens over the background ride, as after End game. The chat line closed at the loss.
 TEST_F(NetworkMenuTest, AfterALossInTheLevelTheMenuRideRunsAgain) {
     nettest::CaptureSocket& connection = PlayWithPartner(false);
-    m_game->m_keyChat = 'T';
+    m_game->GetSettings().m_keyChat = 'T';
     Key('T', 't');
     ASSERT_TRUE(m_game->m_chatTyping);
     connection.OnError(WSAECONNRESET);

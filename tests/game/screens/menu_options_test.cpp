@@ -64,8 +64,8 @@ TEST_F(OptionsTest, OptionsReturnWhereTheyWereOpened) {
 }
 
 TEST_F(OptionsTest, SoundVolumesAreHeardAndStored) {
-    m_game->m_effectVolume = 50;
-    m_game->m_musicVolume = 70;
+    m_game->GetSettings().m_effectVolume = 50;
+    m_game->GetSettings().m_musicVolume = 70;
     m_game->ShowScreen(0x21);
     auto* sound = ScreenAs<CMenuSound>();
     ASSERT_NE(sound, nullptr);
@@ -74,13 +74,13 @@ TEST_F(OptionsTest, SoundVolumesAreHeardAndStored) {
     EXPECT_EQ(sound->GetEffectSlider()->GetValue(), 50);
 
     Key(kLeft);
-    EXPECT_EQ(m_game->m_effectVolume, 45u);
+    EXPECT_EQ(m_game->GetSettings().m_effectVolume, 45u);
     EXPECT_EQ(EffectVolume(), 45);
     EXPECT_EQ(m_log, Log{"sound menuenter"});
     Key(kDown);
     m_log.clear();
     Key(kLeft);
-    EXPECT_EQ(m_game->m_musicVolume, 65u);
+    EXPECT_EQ(m_game->GetSettings().m_musicVolume, 65u);
     EXPECT_EQ(m_log, Log{"music volume 65"});
     Key(kEscape);
     EXPECT_NE(ScreenAs<CMenuOptions>(), nullptr);
@@ -102,7 +102,7 @@ TEST_F(OptionsTest, ControlsWithoutAController) {
     EXPECT_EQ(Label(controls->GetBindingButton(0)), "left : ?");
     Press('J');
     EXPECT_EQ(Label(controls->GetBindingButton(0)), "left : J");
-    EXPECT_EQ(m_game->m_keyLeft, uint32_t('J'));
+    EXPECT_EQ(m_game->GetSettings().m_keyLeft, uint32_t('J'));
     controls->SetFocus(2);
     Press(kEnter);
     EXPECT_NE(ScreenAs<CMenuSpells>(), nullptr);
@@ -112,14 +112,14 @@ TEST_F(OptionsTest, ControlsWithoutAController) {
 // settings keep them.
 TEST_F(OptionsTest, LeavingTheControlsStoresTheBindingsInTheProfile) {
     m_game->ShowScreen(0x22);
-    m_game->m_keyFire = 'F';
+    m_game->GetSettings().m_keyFire = 'F';
     Key(kEscape);
     EXPECT_NE(ScreenAs<CMenuOptions>(), nullptr);
 
     CPlayer* ann = m_game->CreatePlayer("ann");
     m_game->ShowScreen(0x22);
-    m_game->m_keyFire = 'G';
-    m_game->m_spellKeys[3] = 'H';
+    m_game->GetSettings().m_keyFire = 'G';
+    m_game->GetSettings().m_spellKeys[3] = 'H';
     Key(kEscape);
     EXPECT_EQ(ann->m_keyFire, uint32_t('G'));
     EXPECT_EQ(ann->m_spellKeys[3], uint32_t('H'));
@@ -163,7 +163,7 @@ TEST_F(OptionsTest, KeyCapture) {
         EXPECT_EQ(Label(spells->GetBindingButton(1)), "fireball : ?") << c.name;
         Press(c.code);
         EXPECT_EQ(Label(spells->GetBindingButton(1)), c.label) << c.name;
-        EXPECT_EQ(m_game->m_spellKeys[1], c.bound) << c.name;
+        EXPECT_EQ(m_game->GetSettings().m_spellKeys[1], c.bound) << c.name;
         EXPECT_EQ(spells->GetFocus(), 1) << c.name << ": the focus stays";
         ASSERT_EQ(m_game->GetScreen(), spells) << c.name << ": the screen cannot be left";
     }
@@ -182,7 +182,7 @@ TEST_F(OptionsTest, SpellMenusBindTheirKeys) {
     menu->SetFocus(3);
     Press(kEnter);
     Press('Q');
-    EXPECT_EQ(m_game->m_keyDefence, uint32_t('Q'));
+    EXPECT_EQ(m_game->GetSettings().m_keyDefence, uint32_t('Q'));
     menu->SetFocus(1);
     Press(kEnter);
     auto* shields = ScreenAs<CMenuDefenceSpells>();
@@ -192,7 +192,7 @@ TEST_F(OptionsTest, SpellMenusBindTheirKeys) {
     shields->SetFocus(3);
     Press(kEnter);
     Press('Z');
-    EXPECT_EQ(m_game->m_spellKeys[9], uint32_t('Z'));
+    EXPECT_EQ(m_game->GetSettings().m_spellKeys[9], uint32_t('Z'));
     Key(kEscape);
     EXPECT_NE(ScreenAs<CMenuSpells>(), nullptr);
     ScreenAs<CMenuSpells>()->SetFocus(0);
