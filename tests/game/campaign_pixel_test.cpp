@@ -8,8 +8,6 @@
 
 #include "foundation/engine_time.h"
 #include "foundation/gfx_script.h"
-#include "foundation/global_folder.h"
-#include "foundation/script_cache.h"
 #include "game/combat/combat_host.h"
 #include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
@@ -19,32 +17,24 @@
 #include "tests/game/combat/quiet_combat_host.h"
 #include "tests/support/captured_messages.h"
 #include "tests/support/gl_engine_fixture.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
 constexpr uint32_t kWidth = 320;
 constexpr uint32_t kHeight = 240;
 
-class CampaignPixelTest : public GlEngineFixture {
+class CampaignPixelTest : public DemoDataGlFixture {
 protected:
     void SetUp() override {
         ResetEngineTime();
-        FreeCachedScripts();
-        MountGlobalFolder(FARROWDALE_DATA_DIR);
-        CapturedMessages::Clear();
-        ASSERT_NO_FATAL_FAILURE(OpenDevice("campaign pixel test", kWidth, kHeight));
+        ASSERT_NO_FATAL_FAILURE(OpenOnDemoData("campaign pixel test", kWidth, kHeight));
         SetCurrentDifficulty(1);
     }
     void TearDown() override {
         m_engine.GetScene()->Reset();
         m_engine.GetScene()->FlushDeletions();
-        GlEngineFixture::TearDown();
-        FreeCachedScripts();
-        MountGlobalFolder(CString(m_elsewhere.Path()));
+        DemoDataGlFixture::TearDown();
     }
-
-    TempDir m_elsewhere;
 };
 
 float DistanceTo(const uint8_t* pixel, const CGfxColor& colour) {

@@ -14,8 +14,6 @@
 
 #include "foundation/engine_time.h"
 #include "foundation/gfx_script.h"
-#include "foundation/global_folder.h"
-#include "foundation/script_cache.h"
 #include "game/combat/combat_host.h"
 #include "game/session/player_state.h"
 #include "game/stage/difficulty.h"
@@ -28,21 +26,17 @@
 #include "tests/support/fake_clock.h"
 #include "tests/support/gl_engine_fixture.h"
 #include "tests/support/golden_image.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
 constexpr uint32_t kWidth = 640;
 constexpr uint32_t kHeight = 480;
 
-class CreatureGalleryTest : public GlEngineFixture {
+class CreatureGalleryTest : public DemoDataGlFixture {
 protected:
     void SetUp() override {
         ResetEngineTime();
-        FreeCachedScripts();
-        MountGlobalFolder(FARROWDALE_DATA_DIR);
-        CapturedMessages::Clear();
-        ASSERT_NO_FATAL_FAILURE(OpenDevice("creature gallery", kWidth, kHeight));
+        ASSERT_NO_FATAL_FAILURE(OpenOnDemoData("creature gallery", kWidth, kHeight));
         Display().SetTextureDepthHigh(0);
         SetCurrentDifficulty(1);
         m_engine.GetScene()->SetHost(&m_host);
@@ -56,9 +50,7 @@ protected:
         m_engine.GetScene()->Reset();
         m_engine.GetScene()->FlushDeletions();
         m_engine.GetScene()->SetHost(nullptr);
-        GlEngineFixture::TearDown();
-        FreeCachedScripts();
-        MountGlobalFolder(CString(m_elsewhere.Path()));
+        DemoDataGlFixture::TearDown();
     }
 
     // The view from the given share of the level's path, without and then with the objects
@@ -103,7 +95,6 @@ protected:
     FakeClock m_clock{100000};
     CPlayerState m_player;
     QuietCombatHost m_host{m_player};
-    TempDir m_elsewhere;
 };
 
 // Distinct colours, each channel in steps of 16, among the pixels of the middle third of the

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include "foundation/global_folder.h"
+#include "foundation/script_cache.h"
+#include "tests/support/captured_messages.h"
+
 void GlEngineFixture::OpenDevice(const char* title, uint32_t width, uint32_t height) {
     m_width = width;
     m_height = height;
@@ -32,4 +36,17 @@ platform::Image GlEngineFixture::ReadFrame() {
         image.pixels[i + 3] = 255;
     }
     return image;
+}
+
+void DemoDataGlFixture::OpenOnDemoData(const char* title, uint32_t width, uint32_t height) {
+    FreeCachedScripts();
+    MountGlobalFolder(FARROWDALE_DATA_DIR);
+    CapturedMessages::Clear();
+    OpenDevice(title, width, height);
+}
+
+void DemoDataGlFixture::TearDown() {
+    GlEngineFixture::TearDown();
+    FreeCachedScripts();
+    MountGlobalFolder(CString(m_elsewhere.Path()));
 }

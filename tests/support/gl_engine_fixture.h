@@ -9,6 +9,7 @@
 #include "gfx/engine/engine.h"
 #include "gfx/image/image.h"
 #include "platform/sdl/window.h"
+#include "tests/support/temp_dir.h"
 
 // An engine whose display is open on the GL device in a window of its own: pixel tests rendered
 // headless on llvmpipe.
@@ -40,4 +41,16 @@ protected:
     uint32_t m_height = 0;
     std::unique_ptr<platform::Window> m_window;
     CGfxEngine m_engine;
+};
+
+// The same engine on the assembled demo data: the script cache starts empty, the data tree is the
+// global folder and no message is captured yet. At the end the scripts go and the global folder
+// moves to an empty one, so no later test reads the demo data by chance.
+class DemoDataGlFixture : public GlEngineFixture {
+protected:
+    // A fatal failure when the window or the device cannot be made.
+    void OpenOnDemoData(const char* title, uint32_t width, uint32_t height);
+    void TearDown() override;
+
+    TempDir m_elsewhere;
 };

@@ -7,14 +7,10 @@
 #include <vector>
 
 #include "foundation/gfx_script.h"
-#include "foundation/global_folder.h"
-#include "foundation/script_cache.h"
 #include "game/stage/stage_load_progress.h"
 #include "gfx/scene/camera.h"
 #include "gfx/scene/octree.h"
-#include "tests/support/captured_messages.h"
 #include "tests/support/gl_engine_fixture.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -51,20 +47,11 @@ private:
     std::function<platform::Image()> m_read;
 };
 
-class StagePixelTest : public GlEngineFixture {
+class StagePixelTest : public DemoDataGlFixture {
 protected:
     void SetUp() override {
-        FreeCachedScripts();
-        MountGlobalFolder(FARROWDALE_DATA_DIR);
-        CapturedMessages::Clear();
-        ASSERT_NO_FATAL_FAILURE(OpenDevice("stage pixel test", kWidth, kHeight));
+        ASSERT_NO_FATAL_FAILURE(OpenOnDemoData("stage pixel test", kWidth, kHeight));
     }
-    void TearDown() override {
-        GlEngineFixture::TearDown();
-        FreeCachedScripts();
-        MountGlobalFolder(CString(m_elsewhere.Path()));
-    }
-    TempDir m_elsewhere;
 };
 
 }  // namespace

@@ -8,8 +8,6 @@
 
 #include "data/generators/ldr_packer.h"
 #include "foundation/gfx_script.h"
-#include "foundation/global_folder.h"
-#include "foundation/script_cache.h"
 #include "gfx/level/camera_path.h"
 #include "gfx/level/skydome.h"
 #include "gfx/scene/camera.h"
@@ -18,28 +16,17 @@
 #include "tests/support/captured_messages.h"
 #include "tests/support/gl_engine_fixture.h"
 #include "tests/support/golden_image.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
 constexpr uint32_t kWidth = 200;
 constexpr uint32_t kHeight = 120;
 
-class LevelPixelTest : public GlEngineFixture {
+class LevelPixelTest : public DemoDataGlFixture {
 protected:
     void SetUp() override {
-        FreeCachedScripts();
-        MountGlobalFolder(FARROWDALE_DATA_DIR);
-        CapturedMessages::Clear();
-        ASSERT_NO_FATAL_FAILURE(OpenDevice("level pixel test", kWidth, kHeight));
+        ASSERT_NO_FATAL_FAILURE(OpenOnDemoData("level pixel test", kWidth, kHeight));
     }
-    void TearDown() override {
-        GlEngineFixture::TearDown();
-        FreeCachedScripts();
-        MountGlobalFolder(CString(m_elsewhere.Path()));
-    }
-
-    TempDir m_elsewhere;
 };
 
 // Pixels of the frame that are not the clear colour.
